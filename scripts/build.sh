@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# build.sh PRESET [TARGET...]: installs the packages that are missing, then builds a CMake preset.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=$1
+shift
+
+missing=()
+for package in $(sed 's/#.*//' packages.txt); do
+    status=$(dpkg-query --show --showformat='${db:Status-Status}' "$package" 2>/dev/null || true)
+    [[ $status == installed ]] || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    echo "Installing ${missing[*]}"
+    as_root=()
+    ((EUID == 0)) || as_root=(sudo)
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -qq -y --no-install-recommends "${missing[@]}"
+fi
+
+[[ -f build/$preset/build.ninja ]] || cmake --preset "$preset"
+cmake --build --preset "$preset" --target "${@:-all}"
