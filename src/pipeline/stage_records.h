@@ -1,0 +1,79 @@
+#pragma once
+
+#include <vector>
+
+#include "damage_clusters/clusters/cluster_level.h"
+#include "geometry/mesh/mesh.h"
+#include "platform/host/maths/interval.h"
+
+/// What each stage keeps between evaluations. A result is recomputed when the time lies outside its
+/// interval; emptying an interval is the one way to ask for that.
+namespace Vitrane::VNShatter {
+
+struct InputData {
+    Host::Interval validity = Host::NEVER;
+    /// Repaired, every face tagged with its own index, the triangle tree built.
+    VNMesh mesh{0};
+};
+
+struct FragmentResult {
+    Host::Interval sliceValidity = Host::NEVER;     ///< The mesh, index lists and root cluster.
+    Host::Interval seedsValidity = Host::NEVER;     ///< The lattice nodes or seed points.
+    Host::Interval verticesValidity = Host::NEVER;  ///< The tetrahedra or cells.
+    Host::Interval materialValidity = Host::NEVER;  ///< The material of the inner faces.
+    VNMesh mesh{0};
+    float maxElementVolume = 0;  ///< The largest box volume of a cut element.
+    int fragmentCount = 0;
+
+    void invalidate() {
+        sliceValidity = seedsValidity = verticesValidity = materialValidity = Host::NEVER;
+    }
+};
+
+struct DamageData {
+    VNMesh mesh{0};      ///< The output.
+    VNMesh baseMesh{0};  ///< The output before tessellation and relax.
+
+    Host::Interval totalValidity = Host::NEVER;
+    Host::Interval innerValidity = Host::NEVER;
+    Host::Interval randomValidity = Host::NEVER;
+    Host::Interval bySizeValidity = Host::NEVER;
+    Host::Interval scratchesValidity = Host::NEVER;
+    Host::Interval dentsValidity = Host::NEVER;
+    Host::Interval noiseValidity = Host::NEVER;
+    Host::Interval materialValidity = Host::NEVER;
+    Host::Interval strValidity = Host::NEVER;  ///< Tessellation and relax.
+
+    /// The elements that each kind of damage picked, kept while that kind's interval holds.
+    std::vector<int> randomIds, bySizeIds, scratchesIds, dentsIds, noiseIds;
+
+    void invalidate() {
+        totalValidity = materialValidity = strValidity = Host::NEVER;
+        innerValidity = randomValidity = bySizeValidity = Host::NEVER;
+        scratchesValidity = dentsValidity = noiseValidity = Host::NEVER;
+    }
+};
+
+/// The part of the Clustering stage's result that refers to no element.
+struct ClusteringResult {
+    VNMesh mesh{0};       ///< The output.
+    VNMesh baseMesh{0};   ///< The output before tessellation, relax, scaling and colours.
+    VNMesh savedMesh{0};  ///< The base mesh before debris was removed.
+    int kindsMask = 0;    ///< The kinds of the levels built last.
+
+    Host::Interval clusteringValidity = Host::NEVER;
+    Host::Interval colorValidity = Host::NEVER;
+    Host::Interval materialValidity = Host::NEVER;
+    Host::Interval strValidity = Host::NEVER;  ///< Scale, tessellation and relax.
+
+    void invalidate() {
+        clusteringValidity = colorValidity = materialValidity = strValidity = Host::NEVER;
+    }
+};
+
+struct ClusteringData : ClusteringResult {
+    /// Shared by all three stages: Fragment fills the root, the others add levels below it.
+    ClusterLevel root;
+};
+
+}  // namespace Vitrane::VNShatter
