@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+/// Draws that are the same on every platform, which the standard distributions are not.
+namespace Vitrane {
+
+/// One draw from `lower` to `upper`. The upper bound comes first, and rounding can reach it.
+inline float randomRange(std::mt19937& engine, float upper, float lower) {
+    return static_cast<float>(engine()) / 4294967296.0f * (upper - lower) + lower;
+}
+
+/// One draw from `lower` to `upper`, both included. Needs `lower <= upper`.
+inline int randomIntInRange(std::mt19937& engine, int lower, int upper) {
+    const auto count = static_cast<std::uint64_t>(std::int64_t{upper} - lower + 1);
+    return static_cast<int>(lower + static_cast<std::int64_t>(engine() % count));
+}
+
+constexpr void clampInt(int& value, int lower, int upper) {
+    value = value < lower ? lower : value > upper ? upper : value;
+}
+
+/// A NaN becomes `lower`.
+constexpr void clampFloat(float& value, float lower, float upper) {
+    value = !(value >= lower) ? lower : value > upper ? upper : value;
+}
+
+}  // namespace Vitrane

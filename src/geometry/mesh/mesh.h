@@ -1,0 +1,264 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "geometry/bit_set.h"
+#include "geometry/maths/bbox.h"
+#include "geometry/mesh/records.h"
+#include "geometry/mesh/vertex_lists.h"
+
+namespace Host {
+class Mesh;
+}
+
+namespace Vitrane {
+
+class KDTreeTrianglesIndex;
+class VNMatrix4;
+class VNVertexIndex;
+
+/// The parts of a mesh. A set bit says that the part matches the vertices and faces; a part whose
+/// bit is clear must not be read.
+enum VNMeshContent : std::uint32_t {
+    ContentVertexTree = 0x1,
+    ContentFaces = 0x2,
+    ContentEdges = 0x4,  ///< The edges, the faces' `e` and `vertexEdges`.
+    ContentPolygons = 0x8,
+    ContentElements = 0x10,
+    ContentBBox = 0x20,
+    ContentMaps = 0x40,
+    ContentNormals = 0x80,
+    ContentVertexFaces = 0x100,
+    ContentTriangleTree = 0x200,
+
+    ContentAttributes = ContentMaps | ContentNormals,
+    ContentTopology = ContentEdges | ContentPolygons | ContentElements | ContentVertexFaces,
+    /// What moving a vertex makes stale.
+    ContentSpatial = ContentVertexTree | ContentBBox | ContentTriangleTree,
+    ContentAll = 0x3FF,
+};
+
+struct VNRayHit {
+    int face = -1;
+    float t = 0;
+};
+
+/// Each option counts only while the part it reads is current.
+struct VNExportOptions {
+    bool selectFromElements = false;
+    bool selectFromPolygons = false;
+    bool edgesFromEdgeList = false;
+};
+
+/// The indexed triangle mesh on which every stage works.
+///
+/// Editing flags what it removes and appends what it adds; compaction comes later. Derived parts
+/// are built on demand and remembered in `contentFlags`: a builder does nothing while its bit is
+/// set, unless forced. Whoever edits the lists directly drops the bits that this makes stale.
+class VNMesh {
+public:
+    /// An empty mesh. Its bits say which parts `append` will keep.
+    explicit VNMesh(std::uint32_t contentFlags = 0) : contentFlags(contentFlags) {}
+    /// Imports the named parts, without the faces that use a vertex twice. Asking for normals gives
+    /// the host mesh specified normals.
+    VNMesh(Host::Mesh& host, std::uint32_t contentFlags);
+
+    /// A copy holds the vertices, the faces and the current parts, and shares the kd-trees.
+    VNMesh(const VNMesh& other) { *this = other; }
+    VNMesh& operator=(const VNMesh& other);
+    VNMesh(VNMesh&&) noexcept = default;
+    VNMesh& operator=(VNMesh&&) noexcept = default;
+
+    /// Replaces the host mesh. Gives false, writing nothing, without `ContentFaces`.
+    bool toMaxMesh(Host::Mesh& host, VNExportOptions options = {}) const;
+    /// Writes the normals as explicit ones. Gives false unless every host face has its three.
+    bool toMaxNormals(Host::Mesh& host) const;
+
+    // Records
+
+    int numVertices() const { return static_cast<int>(vertices.size()); }
+    int numFaces() const { return static_cast<int>(faces.size()); }
+    int numEdges() const { return static_cast<int>(edges.size()); }
+    VNVertex& vertex(int i) { return vertices[i]; }
+    const VNVertex& vertex(int i) const { return vertices[i]; }
+    VNFace& face(int i) { return faces[i]; }
+    const VNFace& face(int i) const { return faces[i]; }
+
+    const VNPoint3& position(int vertex) const { return vertices[vertex].pos; }
+    void setVertexPosition(int vertex, const VNPoint3& p) { vertices[vertex].pos = p; }
+    std::array<VNPoint3, 3> cornerPositions(const VNFace& face) const {
+        return {position(face.v[0]), position(face.v[1]), position(face.v[2])};
+    }
+
+    /// Along the normal, and twice as long as the face's area.
+    VNPoint3 faceCross(const VNFace& face) const {
+        const auto [a, b, c] = cornerPositions(face);
+        return (b - a).cross(c - a);
+    }
+    float faceArea(const VNFace& face) const { return 0.5f * faceCross(face).length(); }
+    /// Gives false, and the raw cross product, when that is no longer than `tolerance`.
+    bool faceNormal(const VNFace& face, float tolerance, VNPoint3& normal) const {
+        normal = faceCross(face);
+        return normal.normalize(tolerance);
+    }
+    bool faceNormal(int face, float tolerance, VNPoint3& normal) const {
+        return faceNormal(faces[face], tolerance, normal);
+    }
+
+    // Content bits
+
+    /// Whether all the named parts are current.
+    bool has(std::uint32_t parts) const { return (contentFlags & parts) == parts; }
+    bool hasMapChannels() const { return has(ContentMaps); }
+    bool hasNormals() const { return has(ContentNormals); }
+    /// Marks parts as stale and keeps their storage for the next build.
+    void invalidate(std::uint32_t parts) { contentFlags &= ~parts; }
+    void invalidateEdges() { invalidate(ContentEdges); }
+    void invalidateVertexFaces() { invalidate(ContentVertexFaces); }
+    void invalidateVertexTree() { invalidate(ContentVertexTree); }
+    void invalidateNormals() { invalidate(ContentNormals); }
+
+    // Each of these empties a part; `drop` also clears its bit.
+    void clearVertices();
+    /// Also empties the corner lists. `drop` clears their bit, not `ContentFaces`.
+    void clearFaces(bool drop = true);
+    void clearEdges(bool drop = true);
+    void clearVertexFaces(bool drop = true);
+    void clearMapChannels(bool drop = true);
+    void clearNormals(bool drop = true);
+    void resetBBox(bool drop = true);
+
+    // Adding
+
+    /// Appends another mesh and keeps the parts that both hold, except corner lists and trees. A
+    /// map channel or normals that only one of them holds read zero on the other's faces.
+    void append(const VNMesh& other);
+    /// Gives the new vertex's index.
+    int addVertex(const VNPoint3& p, std::uint32_t flags = 0) {
+        vertices.emplace_back(p, flags);
+        return numVertices() - 1;
+    }
+    /// Also gives the face a row of zeros in the current map channels and normals.
+    void addFace(int v0, int v1, int v2, std::uint32_t smGroup = 0);
+    /// Appends plain faces. Gives the index of the first, or -1 when there is none.
+    int appendTriangles(std::span<const std::array<int, 3>> triangles);
+
+    // Selections
+
+    void setAllVerticesSelected(bool on);
+    /// On the faces' sides; the edge records are left alone.
+    void setAllEdgesSelected(bool on);
+    void setVertexSelection(const VNBitSet& selection);
+    VNBitSet getSelectedVertices() const;
+    VNBitSet getSelectedFaces() const;
+
+    // Derived parts
+
+    /// Around all vertices, deleted ones too.
+    void calcBBox(bool force = false);
+    /// Needs `ContentBBox`.
+    const VNBBox& getBBox() const { return bbox; }
+    /// Numbers the edges in order of first use, skipping deleted faces. A side that is visible or
+    /// selected in one of an edge's two faces becomes so in both. A third face names the edge, but
+    /// the edge does not name it.
+    void buildEdges(bool force = false);
+    /// The first edge between two vertices, or -1. Needs current edges.
+    int findEdge(int a, int b) const;
+    /// Needs current edges and no deleted faces.
+    void buildPolygons(bool force = false);
+    /// Needs current edges and polygons.
+    void buildElements(bool force = false);
+    /// Lists the corners at each vertex in face order, skipping deleted faces.
+    void buildVertexFaces(bool force = false);
+
+    /// Adds `flags` to every live vertex without a face, and says whether there is one. Needs
+    /// `ContentVertexFaces`.
+    bool flagIsolatedVertices(std::uint32_t flags);
+    /// Marks the open edges and their ends in sets that the caller has sized. Gives true when the
+    /// edge set stays empty, or when `stopAtFirst` ended the search. Needs current edges.
+    bool findOpenEdges(VNBitSet& vertexSet, VNBitSet& edgeSet, bool stopAtFirst = false) const;
+
+    // Removing
+
+    // These keep the order of the other records, change no stored index and no content bit, and say
+    // whether a record was removed.
+    bool removeFlaggedVertices(std::uint32_t mask);
+    bool removeFlaggedFaces(std::uint32_t mask);
+    bool removeFlaggedEdges(std::uint32_t mask);
+    bool removeFlaggedPolygons(std::uint32_t mask);
+    bool removeFlaggedElements(std::uint32_t mask);
+
+    /// Removes deleted faces and vertices and renumbers the corners; says whether a vertex went.
+    /// Changes no content bit, so the caller drops or rebuilds the derived parts.
+    bool compact();
+    /// Removes the faces of the set and any already flagged as deleted. Of the edges, polygons,
+    /// elements, map channels and normals, those named in `keep` stay current. `orphans`, unless
+    /// null, becomes the set of vertices that only the removed faces used.
+    void deleteFaces(const VNBitSet& faceSet, VNBitSet* orphans, std::uint32_t keep);
+    /// Removes vertices that no face uses, and renumbers the corners; says whether there were any.
+    /// Drops the edges, corner lists and vertex tree.
+    bool deleteVertices(const VNBitSet& vertexSet);
+    /// Removes the faces of the set and the vertices that only they used; keeps the attributes.
+    void deleteFacesAndOrphans(const VNBitSet& faceSet);
+
+    // Spatial queries. They need `buildTriangleTree`, and may run on many threads at once.
+
+    void buildVertexTree(bool force = false);
+    /// Also brings the box up to date.
+    void buildTriangleTree(bool force = false);
+
+    /// Appends the faces that the ray may meet, when each is widened by `tolerance` of its own
+    /// size. Says whether the list holds any.
+    bool rayCandidates(const VNRay& ray, float tolerance, std::vector<int>& faceIds) const;
+    /// Replaces `hits` by the faces met at t >= 0, nearest first; hits within `tolerance` (in t) of
+    /// one another count once. No ray slips between two faces that share an edge.
+    bool rayCast(const VNRay& ray, std::vector<VNRayHit>& hits, float tolerance) const;
+    /// Whether the ray meets a face, or misses one by at most `tolerance` in barycentric weight.
+    bool rayHitsAny(const VNRay& ray, float tolerance) const;
+    /// Replaces `faceIds` by the faces whose own boxes touch `box`, in no particular order.
+    void facesNearBox(const VNBBox& box, std::vector<int>& faceIds) const;
+    bool anyFaceNearBox(const VNBBox& box) const;
+
+    // Editing
+
+    /// Merges each group of selected vertices within `radius` of the group's first into one at
+    /// their centroid, and removes the others. Collapsed faces stay. Says whether any group was
+    /// found.
+    bool weldByDistance(const VNBitSet& selection, float radius);
+    /// The same, but the merged vertices stay in the list and join `weldedAway`, whose members are
+    /// never welded. Calls on disjoint selections share one vertex tree and one set of corner
+    /// lists.
+    bool weldByDistanceExcluding(const VNBitSet& selection, float radius, VNBitSet& weldedAway);
+    /// The same for a selection given as ascending indices; costs nothing per unselected vertex.
+    bool weldByDistanceExcluding(std::span<const int> selection, float radius,
+                                 VNBitSet& weldedAway);
+
+    /// Splits the faces of the set into four and their neighbours to match, so that a closed mesh
+    /// stays closed. Drops the attributes and the topology. Says whether faces were added.
+    bool tessellateFaces(const VNBitSet& faceSet);
+
+    /// Projects each face with a flag of `mask` onto the side of the gizmo's cube that it faces.
+    /// Face i writes row i and vertices 3i to 3i + 2 of the channel, which the caller has sized.
+    void boxMapFaces(VNMapChannel& channel, const VNMatrix4& mappingTM, std::uint32_t mask) const;
+
+    std::vector<VNVertex> vertices;
+    std::vector<VNEdge> edges;
+    std::vector<VNFace> faces;
+    std::vector<VNMeshPolygon> polygons;
+    std::vector<VNMeshElement> elements;
+    VNVertexLists<int> vertexEdges;
+    VNVertexLists<VNFaceCorner> vertexFaces;
+    std::map<int, VNMapChannel> mapChannels;  ///< By the host's channel number, from -2 up.
+    VNNormalSpec normals;
+    VNBBox bbox;
+    std::uint32_t contentFlags = 0;
+    std::shared_ptr<const VNVertexIndex> vertexIndex;
+    std::shared_ptr<const KDTreeTrianglesIndex> triangleIndex;
+};
+
+}  // namespace Vitrane
