@@ -64,6 +64,9 @@ public:
     virtual int neighbourCount() const = 0;
     /// The element across a side, or null.
     virtual ShatterElement* neighbour(int side) const = 0;
+    /// Replaces `adjacent` by the elements into which damage spreads from this one, in the order it
+    /// tries them, repeats allowed. By default, those across the sides.
+    virtual void listAdjacent(std::vector<ShatterElement*>& adjacent) const;
     /// Replaces `hull`, reusing its storage.
     virtual void buildHull(const VNMatrix4& toMesh, ElementHull& hull) const = 0;
     /// How many records `appendToMesh` writes.

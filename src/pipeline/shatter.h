@@ -60,6 +60,8 @@ public:
     void restoreAttributes(VNMesh& mesh, Host::TimeValue t, Host::Interval& mappingValidity);
     /// Gives `mesh` the input's normals, unless it has normals.
     void preserveNormals(VNMesh& mesh);
+    /// Drops the map channels of every stage's mesh, so that the next evaluation maps them anew.
+    void invalidateMapping();
 
     EngineOwner* owner;  ///< The modifier; null in a copy until its first evaluation.
     VNBBox modContextBox;
@@ -92,7 +94,10 @@ private:
     bool runDamage(Host::TimeValue t);
     bool runClustering(Host::TimeValue t);
 
+    void runStages(Host::TimeValue t);
+
     bool hasOutput_ = false;
+    Host::Interval mappingValidity_ = Host::NEVER;  ///< Of the map scale and the Mapping gizmo.
 };
 
 }  // namespace Vitrane::VNShatter

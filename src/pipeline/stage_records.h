@@ -25,6 +25,15 @@ struct FragmentResult {
     float maxElementVolume = 0;  ///< The largest box volume of a cut element.
     int fragmentCount = 0;
 
+    /// The vertices and faces alone. Later stages start from this, so that their result does not
+    /// depend on whether the fragment mesh was once the output and got attributes.
+    VNMesh bareMesh() const {
+        VNMesh bare(ContentFaces);
+        bare.vertices = mesh.vertices;
+        bare.faces = mesh.faces;
+        return bare;
+    }
+
     void invalidate() {
         sliceValidity = seedsValidity = verticesValidity = materialValidity = Host::NEVER;
     }
