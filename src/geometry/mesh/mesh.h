@@ -21,6 +21,7 @@ namespace Vitrane {
 class KDTreeTrianglesIndex;
 class VNMatrix4;
 class VNVertexIndex;
+struct VNPolyPoint;
 
 /// The parts of a mesh. A set bit says that the part matches the vertices and faces; a part whose
 /// bit is clear must not be read.
@@ -53,6 +54,15 @@ struct VNExportOptions {
     bool selectFromElements = false;
     bool selectFromPolygons = false;
     bool edgesFromEdgeList = false;
+};
+
+struct VNCapOptions {
+    /// Of the edges, polygons, map channels and normals, the parts that stay current.
+    std::uint32_t keep = 0;
+    std::uint32_t faceFlags = 0;  ///< Given to every new face.
+    // A loop is capped when one of its edges passes both masks; zero lets everything pass.
+    std::uint32_t edgeMask = 0;    ///< For the edge's flags. Needs current edges.
+    std::uint32_t vertexMask = 0;  ///< For the flags of each of its ends.
 };
 
 /// The indexed triangle mesh on which every stage works.
@@ -223,6 +233,26 @@ public:
     /// Replaces `faceIds` by the faces whose own boxes touch `box`, in no particular order.
     void facesNearBox(const VNBBox& box, std::vector<int>& faceIds) const;
     bool anyFaceNearBox(const VNBBox& box) const;
+
+    // Cutting. `eps` is a length and `relErr` an angle, as 1 - cosine. A closed mesh that is sliced
+    // and capped is closed again, whatever the tolerances.
+
+    /// Keeps the side of the plane normal · p = offset into which `normal` points, and leaves the
+    /// cut open. Vertices within `eps` count as on the plane; a face in the plane stays with the
+    /// side whose solid it bounds. The opposite plane gives exactly the same cut vertices. Says
+    /// whether a face was removed, and then leaves no part current but the faces.
+    bool sliceSimpleRemove(const VNPoint3& normal, float offset, float eps, int& addedFaces);
+    /// Closes the open borders on a plane with faces that wind like those around them. Where a
+    /// border leaves the plane, the cap follows it. Says whether a face was added.
+    bool capPlane(const VNPoint3& normal, float offset, float eps, float relErr,
+                  const VNCapOptions& options);
+    /// Closes all holes, flat or warped. Loops that lie within one another in one plane are closed
+    /// as a ring. Says whether a face was added.
+    bool capPlanes(const VNCapOptions& options, float eps, float relErr);
+    /// Appends plain faces that fill the polygon and wind as it does; gives the first, or -1. A
+    /// polygon that has no area or crosses itself is filled only when `forced`.
+    int triangulatePolygon(std::span<const VNPolyPoint> polygon, float relErr, float eps,
+                           bool forced);
 
     // Editing
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <vector>
+
+#include "geometry/cutting/polygon.h"
+
+namespace Vitrane {
+
+enum class PointLocation { Inside, Outside, Boundary };
+
+/// By the parity of the crossings, so for either winding.
+PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p);
+
+/// One connected part of a cap: an outer contour and its holes, which wind the other way.
+struct VNCapGroup {
+    int outer = -1;
+    bool clockwise = false;  ///< The winding of the outer contour.
+    std::vector<int> holes;
+};
+
+/// The border loops of one plane. Each keeps the direction in which it was given, since that is what
+/// makes a cap fit the faces around it.
+class VNCap {
+public:
+    /// Keeps the storage.
+    void clear();
+    /// Adds to the contour that the next `closeContour` finishes.
+    void addPoint(const VNPolyPoint& point) { points_.push_back(point); }
+    void closeContour() { starts_.push_back(points_.size()); }
+
+    int contourCount() const { return static_cast<int>(starts_.size()) - 1; }
+    Polygon contour(int i) const {
+        return Polygon(points_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
+    }
+
+    /// Sorts the contours into groups, and says whether there is one. A contour is a hole when the
+    /// smallest one around it is an outer contour of the other winding; every other contour heads a
+    /// group, so none is left out.
+    bool nestContours();
+    const std::vector<VNCapGroup>& groups() const { return groups_; }
+
+private:
+    std::vector<VNPolyPoint> points_;
+    std::vector<std::size_t> starts_{0};
+    std::vector<VNCapGroup> groups_;
+};
+
+/// Makes one polygon of a group. Each hole is joined to the rest by a bridge that is walked both
+/// ways: the shortest that crosses no contour and no other bridge.
+std::vector<VNPolyPoint> bridgeHoles(const VNCap& cap, const VNCapGroup& group);
+
+}  // namespace Vitrane

@@ -1,0 +1,88 @@
+#include <algorithm>
+#include <numeric>
+
+#include "geometry/cutting/contours.h"
+
+namespace Vitrane {
+namespace {
+
+/// Contours may touch, and rounding may push a touching point across. So a few points, spread
+/// around `inner`, vote.
+bool encloses(Polygon outer, Polygon inner) {
+    const std::size_t voters = std::min<std::size_t>(5, inner.size());
+    int votes = 0;
+    for (std::size_t voter = 0; voter < voters; ++voter) {
+        const std::size_t i = voter * inner.size() / voters;
+        const Point2d middle = (inner[i].pos + inner[(i + 1) % inner.size()].pos) * 0.5;
+        const PointLocation location = pointInPolygon2D(outer, middle);
+        votes += (location == PointLocation::Inside) - (location == PointLocation::Outside);
+    }
+    return votes >= 0;
+}
+
+/// The smallest contour in `placed` that encloses contour `i`, or -1.
+int findParent(const VNCap& cap, int i, const BoxTree& placed, const std::vector<double>& areas) {
+    const Box2d box = boundingBox(cap.contour(i));
+    const Point2d centre = (box.min + box.max) * 0.5;
+    std::vector<int> candidates;
+    placed.any([&](const Box2d& around) { return around.contains(centre); },
+               [&](int other) {
+                   candidates.push_back(other);
+                   return false;
+               });
+    std::ranges::stable_sort(candidates, {}, [&](int other) { return std::abs(areas[other]); });
+    for (const int other : candidates) {
+        if (encloses(cap.contour(other), cap.contour(i))) return other;
+    }
+    return -1;
+}
+
+}  // namespace
+
+PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p) {
+    bool inside = false;
+    for (std::size_t i = 0, before = polygon.size() - 1; i < polygon.size(); before = i++) {
+        const Point2d &a = polygon[before].pos, &b = polygon[i].pos;
+        const double side = leftOf(a, b, p);
+        if (side == 0 && (p - a).dot(p - b) <= 0) return PointLocation::Boundary;
+        inside ^= side > 0 ? a.y < p.y && p.y <= b.y : b.y < p.y && p.y <= a.y;
+    }
+    return inside ? PointLocation::Inside : PointLocation::Outside;
+}
+
+void VNCap::clear() {
+    points_.clear();
+    starts_.resize(1);
+    groups_.clear();
+}
+
+bool VNCap::nestContours() {
+    const int count = contourCount();
+    groups_.clear();
+    for (int i = 0; i < count; ++i) groups_.push_back({i, signedArea(contour(i)) < 0});
+    const auto windsLikeFirst = [this](const VNCapGroup& group) {
+        return group.clockwise == groups_.front().clockwise;
+    };
+    if (std::ranges::all_of(groups_, windsLikeFirst)) return count > 0;
+
+    std::vector<double> areas(count);
+    for (int i = 0; i < count; ++i) areas[i] = signedArea(contour(i));
+    std::vector<int> largestFirst(count);
+    std::iota(largestFirst.begin(), largestFirst.end(), 0);
+    std::ranges::stable_sort(largestFirst, {}, [&](int i) { return -std::abs(areas[i]); });
+
+    BoxTree placed;
+    placed.reset(count);
+    for (const int i : largestFirst) {
+        const int parent = findParent(*this, i, placed, areas);
+        if (parent >= 0 && groups_[parent].outer >= 0 && areas[parent] * areas[i] < 0) {
+            groups_[parent].holes.push_back(i);
+            groups_[i].outer = -1;
+        }
+        placed.update(i, boundingBox(contour(i)));
+    }
+    std::erase_if(groups_, [](const VNCapGroup& group) { return group.outer < 0; });
+    return true;
+}
+
+}  // namespace Vitrane
