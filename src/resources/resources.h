@@ -5,10 +5,12 @@
 namespace Vitrane::VNShatter {
 
 std::span<const Win::StringResource> stringTable();
+std::span<const Win::DialogTemplate> dialogTemplates();
+std::span<const Win::Bitmap> iconBitmaps();
 
 /// Everything that the library's module handle gives access to.
 inline const Win::Resources& resources() {
-    static const Win::Resources all{stringTable()};
+    static const Win::Resources all{stringTable(), dialogTemplates, iconBitmaps};
     return all;
 }
 
