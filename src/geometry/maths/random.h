@@ -11,10 +11,11 @@ inline float randomRange(std::mt19937& engine, float upper, float lower) {
     return static_cast<float>(engine()) / 4294967296.0f * (upper - lower) + lower;
 }
 
-/// One draw from `lower` to `upper`, both included. Needs `lower <= upper`.
-inline int randomIntInRange(std::mt19937& engine, int lower, int upper) {
-    const auto count = static_cast<std::uint64_t>(std::int64_t{upper} - lower + 1);
-    return static_cast<int>(lower + static_cast<std::int64_t>(engine() % count));
+/// One draw from `lower` up to, but not including, `upper`, which again comes first. An empty range
+/// gives `lower`, and still draws.
+inline int randomIntInRange(std::mt19937& engine, std::int64_t upper, int lower) {
+    const auto draw = static_cast<std::int64_t>(engine());
+    return upper > lower ? static_cast<int>(lower + draw % (upper - lower)) : lower;
 }
 
 constexpr void clampInt(int& value, int lower, int upper) {
