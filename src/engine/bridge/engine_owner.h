@@ -25,14 +25,15 @@ public:
 
     /// Null for a number that names no gizmo.
     virtual Host::Control* gizmoController(GizmoId gizmo) const = 0;
-    /// Gives a gizmo a new controller, at the identity and without keys.
+    /// Makes a gizmo's controller as new: at the identity and without keys.
     virtual void renewGizmoController(GizmoId gizmo) = 0;
     /// Maps a gizmo's local points into world space, for the node whose context holds `engine`.
-    /// The Lattice gizmo contributes no rotation. Empty when no context holds that engine.
+    /// The Lattice gizmo contributes no rotation. Empty unless that engine is being evaluated.
     virtual std::optional<Host::Matrix3> gizmoToWorld(const Host::LocalModData& engine,
                                                       Host::TimeValue t, GizmoId gizmo) = 0;
 
-    /// Gives every engine of the modifier the current box and transform of its context.
+    /// Comes before a fit of the defaults: gives every engine the current box and transform of its
+    /// context, and tells those that are not being evaluated that their settings will change.
     virtual void RefreshModContextData() = 0;
 
     /// Makes the modifier's nodes show their vertex colours, or gives them back the display they

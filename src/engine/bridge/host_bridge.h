@@ -6,7 +6,7 @@
 
 #include "engine/bridge/engine_owner.h"
 #include "engine/bridge/param_ids.h"
-#include "geometry/maths/matrix4.h"
+#include "geometry/maths/matrix.h"
 #include "geometry/maths/point.h"
 
 namespace Host {
@@ -68,16 +68,24 @@ private:
 void GetGizmoTM(const EngineOwner& owner, Host::TimeValue t, GizmoId gizmo, VNMatrix4& out,
                 Host::Interval& valid);
 /// The gizmo's transform into world space for the node whose context holds `engine`, whether or
-/// not the modifier is open in the panel. False when no context holds that engine.
+/// not the modifier is open in the panel. False unless that engine is being evaluated.
 bool GetGizmoTMForModContext(EngineOwner& owner, const Host::LocalModData& engine,
                              Host::TimeValue t, GizmoId gizmo, VNMatrix4& out);
-/// Gives the gizmo a new controller that holds `transform`.
+/// Sets the gizmo to `transform` at all times.
 void SetGizmoTM(EngineOwner& owner, Host::TimeValue t, GizmoId gizmo, const VNMatrix4& transform);
-/// Gives the gizmo a new controller that holds a translation to `position`.
+/// Sets the gizmo to a translation to `position` at all times.
 void ResetGizmoController(EngineOwner& owner, Host::TimeValue t, GizmoId gizmo,
                           const VNPoint3& position);
 
 VNMatrix4 ToVNMatrix4(const Host::Matrix3& transform);
+
+inline VNPoint3 ToVNPoint3(const Host::Point3& p) {
+    return {p.x, p.y, p.z};
+}
+
+inline Host::Point3 ToHostPoint3(const VNPoint3& p) {
+    return {p.x, p.y, p.z};
+}
 
 /// Puts a record on the open undo hold and accepts the hold under `name`.
 void HoldPutAccept(std::unique_ptr<Host::RestoreObj> record, const std::string& name);
@@ -89,7 +97,7 @@ public:
     ParamReader(const EngineOwner& owner, Host::TimeValue t) : owner_(owner), t_(t) {}
     /// Every read narrows `valid`, which must outlive the reader.
     ParamReader(const EngineOwner& owner, Host::TimeValue t, Host::Interval& valid)
-        : owner_(owner), t_(t), valid_(&valid) {}
+        : owner_(owner), t_(t), narrowed_(&valid) {}
 
     int integer(Param id, int index = 0) const;
     float real(Param id) const;
@@ -111,11 +119,12 @@ public:
     void narrowBy(std::initializer_list<Param> ids) const;
 
 private:
-    void narrow(const Host::Interval& valid) const;
+    Host::Interval& valid() const { return narrowed_ ? *narrowed_ : throwaway_; }
 
     const EngineOwner& owner_;
     Host::TimeValue t_;
-    Host::Interval* valid_ = nullptr;
+    Host::Interval* narrowed_ = nullptr;
+    mutable Host::Interval throwaway_;
 };
 
 }  // namespace Vitrane::VNShatter
