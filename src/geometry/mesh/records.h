@@ -103,6 +103,13 @@ struct VNFace {
     int vertex(int k) const { return v[k]; }
     /// Whether two corners are the same vertex.
     bool isCollapsed() const { return v[0] == v[1] || v[1] == v[2] || v[2] == v[0]; }
+    /// Whether every corner is one of the other face's, in any order.
+    bool isSameTriangle(const VNFace& other) const {
+        const auto shared = [&](int i) {
+            return i == other.v[0] || i == other.v[1] || i == other.v[2];
+        };
+        return shared(v[0]) && shared(v[1]) && shared(v[2]);
+    }
 
     bool isDeleted() const { return flags & FaceDeleted; }
     void setDeleted() { flags |= FaceDeleted; }

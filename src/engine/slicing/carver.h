@@ -1,0 +1,39 @@
+#pragma once
+
+#include <span>
+
+#include "engine/element.h"
+#include "engine/slicing/collinear.h"
+
+namespace Vitrane::VNShatter {
+
+/// Cuts closed pieces of the input down to convex shapes. One object serves one thread.
+class Carver {
+public:
+    /// The faces of every piece are inner ones, or name their face in `source`.
+    Carver(const VNMesh& source, const Tolerances& tolerances)
+        : source_(source), tolerances_(tolerances), cleaner_(source, tolerances) {}
+
+    /// Keeps the part of `piece` on the inner side of the plane, and closes the cut with inner faces
+    /// that carry the plane's side. Leaves no deleted records.
+    void cutAndCap(VNMesh& piece, const SidePlane& plane);
+
+    /// The part of `piece` within all planes, valid until the next call. Its visible edges are the
+    /// creases that the cuts made and the visible edges of the input.
+    VNMesh& carve(const VNMesh& piece, std::span<const SidePlane> planes, bool deleteCollinear);
+
+private:
+    void setEdgeVisibility();
+    bool isVisibleBetween(const VNFace& face, const VNFace& other) const;
+
+    const VNMesh& source_;
+    Tolerances tolerances_;
+    CollinearCleaner cleaner_;
+    VNMesh fragment_;
+};
+
+/// Gives every face the element's id and every inner face the material. Says whether a face of the
+/// input's surface is among them.
+bool tagElementFaces(VNMesh& fragment, int elementId, int materialId);
+
+}  // namespace Vitrane::VNShatter

@@ -1,0 +1,232 @@
+#include "engine/slicing/fragment_cutter.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <limits>
+
+#include <oneapi/tbb/enumerable_thread_specific.h>
+#include <oneapi/tbb/parallel_invoke.h>
+
+#include "engine/slicing/carver.h"
+#include "geometry/parallel.h"
+
+namespace Vitrane::VNShatter {
+namespace {
+
+/// Where an element lies, in the cutter's frame.
+struct Site {
+    int index = 0;
+    VNBBox box;           ///< Cropped to the input.
+    float thickness = 0;  ///< The least distance from a side to the corner farthest from it.
+};
+
+/// Every cut rounds its vertices. An object far from the origin is therefore cut around a nearer
+/// one, to which its coordinates move without loss.
+VNPoint3 nearbyOrigin(const VNBBox& box) {
+    VNPoint3 origin = box.center();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(std::abs(origin[axis]) > box.size()[axis])) origin[axis] = 0;
+    }
+    return origin;
+}
+
+float largestCoordinate(const VNBBox& box) {
+    return std::max(std::abs(box.min[box.min.maxAbsComponentIndex()]),
+                    std::abs(box.max[box.max.maxAbsComponentIndex()]));
+}
+
+/// The side of `box` that has the most vertices of `piece` beyond it, if they are worth a cut.
+std::optional<SidePlane> bestClip(const VNMesh& piece, const VNBBox& box) {
+    constexpr int worthwhileShare = 5;
+    std::array<int, 6> beyond{};
+    for (const VNVertex& vertex : piece.vertices) {
+        for (int axis = 0; axis < 3; ++axis) {
+            beyond[axis] += vertex.pos[axis] < box.min[axis];
+            beyond[axis + 3] += vertex.pos[axis] > box.max[axis];
+        }
+    }
+    const int side = static_cast<int>(std::ranges::max_element(beyond) - beyond.begin());
+    if (beyond[side] <= piece.numVertices() / worthwhileShare) return {};
+    const int axis = side % 3;
+    SidePlane plane{.offset = side < 3 ? box.min[axis] : -box.max[axis], .side = -1};
+    plane.normal[axis] = side < 3 ? 1 : -1;
+    return plane;
+}
+
+class FragmentCutter {
+public:
+    FragmentCutter(const VNMesh& source, ElementSpan elements, const SliceParams& params,
+                   const std::function<bool()>& proceed)
+        : source_(source),
+          elements_(elements),
+          params_(params),
+          proceed_(proceed),
+          workers_([this] { return Worker{Carver(source_, tolerances_)}; }),
+          fragments_(elements.size()) {}
+
+    std::vector<Fragment> run() {
+        VNMesh whole(ContentFaces);
+        whole.vertices = source_.vertices;
+        whole.faces = source_.faces;
+        whole.calcBBox();
+        const VNBBox bounds = whole.getBBox();
+        origin_ = nearbyOrigin(bounds);
+        for (VNVertex& vertex : whole.vertices) vertex.pos -= origin_;
+        whole.resetBBox();
+
+        std::vector<Site> sites = locateElements({bounds.min - origin_, bounds.max - origin_});
+        tolerances_ = {workingTolerance(bounds, sites), params_.relTolerance};
+
+        // One guarded loop holds the workers, and within it the halves fork as tasks.
+        const auto start = [&](LoopRange range) {
+            parallel_ = range.parallel;
+            descend(whole, sites);
+        };
+        if (!taskScheduler.isActive() || !taskScheduler.tryRun({0, 1}, heavyGrain, start)) start({});
+        return std::move(fragments_);
+    }
+
+private:
+    /// Smaller pieces, or pieces for fewer elements, cost more to clip than they save.
+    static constexpr int smallPiece = 64;
+    static constexpr int fewElements = 2;
+
+    struct Worker {
+        Carver carver;
+        ElementHull hull;
+    };
+
+    std::vector<Site> locateElements(const VNBBox& bounds) const {
+        std::vector<Site> sites(elements_.size());
+        const auto locate = [&](LoopRange range) {
+            ElementHull hull;
+            for (int i = range.begin; i < range.end; ++i) {
+                elements_[i]->buildHull(params_.toMesh, hull);
+                Site& site = sites[i] = {.index = i, .thickness = thickness(hull)};
+                for (const VNPoint3& corner : hull.corners) {
+                    VNPoint3 p = corner - origin_;
+                    for (int axis = 0; axis < 3; ++axis) {
+                        p[axis] = std::min(bounds.max[axis], std::max(bounds.min[axis], p[axis]));
+                    }
+                    site.box.expand(p);
+                }
+            }
+        };
+        guardedParallelForRanges(0, static_cast<int>(sites.size()), locate, mediumGrain);
+        return sites;
+    }
+
+    static float thickness(const ElementHull& hull) {
+        float least = std::numeric_limits<float>::max();
+        for (const SidePlane& plane : hull.planes) {
+            float height = 0;
+            for (const VNPoint3& corner : hull.corners) {
+                height = std::max(height, plane.normal.dot(corner) - plane.offset);
+            }
+            least = std::min(least, height);
+        }
+        return least;
+    }
+
+    /// The input's tolerance knows nothing of the elements or of floats. One that is coarse for an
+    /// element would deform it, and one below the rounding would make slivers of what coincides.
+    /// Neighbours must judge their common side alike, so one value serves for all.
+    float workingTolerance(const VNBBox& bounds, std::span<const Site> sites) {
+        constexpr float shareOfElement = 1e-3f;
+        constexpr float roundingsPerVertex = 4;
+        const float thinnest = std::ranges::min(sites, {}, &Site::thickness).thickness;
+        planeRounding_ = floatEpsilon * largestCoordinate(bounds);
+        const float vertexRounding = roundingsPerVertex * floatEpsilon *
+                                     largestCoordinate({bounds.min - origin_, bounds.max - origin_});
+        return std::max(vertexRounding, std::min(std::max(params_.absTolerance, planeRounding_),
+                                                 shareOfElement * thinnest));
+    }
+
+    /// `around` holds all of the input that lies in the elements of `sites`.
+    void descend(const VNMesh& around, std::span<Site> sites) {
+        if (stopped_) return;
+        if (std::ssize(sites) <= fewElements) {
+            for (const Site& site : sites) carve(around, site.index);
+            return;
+        }
+        VNBBox box, centres;
+        for (const Site& site : sites) {
+            box.expand(site.box);
+            centres.expand(site.box.center());
+        }
+        const std::optional<VNMesh> clipped = clip(around, box);
+        const VNMesh& piece = clipped ? *clipped : around;
+
+        const int axis = centres.size().maxComponentIndex();
+        const std::size_t half = sites.size() / 2;
+        std::ranges::nth_element(sites, sites.begin() + half, {}, [axis](const Site& site) {
+            return std::pair(site.box.min[axis] + site.box.max[axis], site.index);
+        });
+        const auto lower = [&] { descend(piece, sites.first(half)); };
+        const auto upper = [&] { descend(piece, sites.subspan(half)); };
+        if (parallel_) return tbb::parallel_invoke(lower, upper);
+        lower();
+        upper();
+    }
+
+    /// Nothing when no side of the box is worth a cut.
+    std::optional<VNMesh> clip(const VNMesh& around, const VNBBox& elementsBox) {
+        constexpr float marginShare = 0.01f;
+        constexpr float marginInTolerances = 16;
+        const VNBBox box =
+            elementsBox.padded(marginShare * elementsBox.size().length() +
+                               marginInTolerances * (tolerances_.length + planeRounding_));
+        std::optional<VNMesh> piece;
+        for (int cuts = 0; cuts < 6; ++cuts) {
+            const VNMesh& current = piece ? *piece : around;
+            if (current.numFaces() <= smallPiece) break;
+            const std::optional<SidePlane> plane = bestClip(current, box);
+            if (!plane) break;
+            if (!piece) piece = around;
+            workers_.local().carver.cutAndCap(*piece, *plane);
+        }
+        return piece;
+    }
+
+    void carve(const VNMesh& piece, int index) {
+        if (stopped_ || !proceed_()) {
+            stopped_ = true;
+            return;
+        }
+        auto& [carver, hull] = workers_.local();
+        const ShatterElement& element = *elements_[index];
+        element.buildHull(params_.toMesh, hull);
+        for (SidePlane& plane : hull.planes) {
+            plane.offset = static_cast<float>(plane.offset - Point3d(plane.normal).dot(origin_));
+        }
+        VNMesh& mesh = carver.carve(piece, hull.planes, params_.deleteCollinear);
+        for (VNVertex& vertex : mesh.vertices) vertex.pos += origin_;
+        const bool onSurface = tagElementFaces(mesh, element.id(), params_.materialId);
+        fragments_[index] = {mesh.vertices, mesh.faces, onSurface};
+    }
+
+    const VNMesh& source_;
+    ElementSpan elements_;
+    const SliceParams& params_;
+    const std::function<bool()>& proceed_;
+
+    VNPoint3 origin_;
+    float planeRounding_ = 0;  ///< How exactly the elements' planes and corners are known.
+    Tolerances tolerances_;
+    tbb::enumerable_thread_specific<Worker> workers_;
+    bool parallel_ = false;
+    std::atomic<bool> stopped_ = false;
+    std::vector<Fragment> fragments_;
+};
+
+}  // namespace
+
+std::vector<Fragment> cutFragments(const VNMesh& source, ElementSpan elements,
+                                   const SliceParams& params,
+                                   const std::function<bool()>& proceed) {
+    if (elements.empty()) return {};
+    return FragmentCutter(source, elements, params, proceed).run();
+}
+
+}  // namespace Vitrane::VNShatter
