@@ -49,11 +49,12 @@ public:
     void SetKey(TimeValue t, const Matrix3& value);
 
     const Track<Matrix3>& track() const { return track_; }
+    /// Replaces the value and all keys.
+    void setTrack(Track<Matrix3> track);
+
     std::shared_ptr<ReferenceTarget> Clone(RemapDir& remap) const override;
 
 private:
-    void hold();
-
     Track<Matrix3> track_;
     std::uint64_t holdTicket_ = 0;
 };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +28,9 @@ public:
     /// Holds may nest; the outermost names the entry.
     void Begin();
     /// Whether changes are being recorded. Never while records are being replayed.
-    bool Holding() const { return !marks_.empty() && !replaying_; }
+    bool Holding() const { return !marks_.empty() && !replaying_ && suspensions_ == 0; }
+    /// Whether an undo, a redo or a cancel is under way.
+    bool RestoreOrRedoing() const { return replaying_; }
     /// Adds a record to the open hold; without one the record is dropped.
     void Put(std::unique_ptr<RestoreObj> record);
     /// Closes the innermost hold, if there is one. A hold without records leaves no entry.
@@ -51,23 +52,33 @@ public:
     bool firstChange(std::uint64_t& ticket) const;
 
 private:
+    friend class HoldSuspend;
+
     using Records = std::vector<std::unique_ptr<RestoreObj>>;
     struct Entry {
         std::string name;
         Records records;
     };
 
-    void replay(const std::function<void()>& steps);
-
     Records open_;
     std::vector<std::size_t> marks_;  ///< Where in `open_` each open hold began.
     std::vector<Entry> undoable_;
     std::vector<Entry> redoable_;
     std::uint64_t serial_ = 0;
+    int suspensions_ = 0;
     bool replaying_ = false;
 };
 
 extern Hold theHold;
+
+/// Nothing is recorded for as long as it lives. Scopes may nest.
+class HoldSuspend {
+public:
+    HoldSuspend() { ++theHold.suspensions_; }
+    ~HoldSuspend() { --theHold.suspensions_; }
+    HoldSuspend(const HoldSuspend&) = delete;
+    HoldSuspend& operator=(const HoldSuspend&) = delete;
+};
 
 /// Records `state`, which is about to change, on the open hold. `apply` puts a recorded state back;
 /// it must own a share of whatever `state` is part of.

@@ -9,11 +9,11 @@ namespace Host {
 /// An object that is a triangle mesh.
 class TriObject final : public Object {
 public:
-    explicit TriObject(Mesh mesh = {}) : mesh_(std::move(mesh)) {}
+    explicit TriObject(Mesh mesh = {}) : state_{std::move(mesh)} {}
 
     /// For filling a new object or changing one in a modifier: nobody is told.
-    Mesh& GetMesh() { return mesh_; }
-    const Mesh& GetMesh() const { return mesh_; }
+    Mesh& GetMesh() { return state_.mesh; }
+    const Mesh& GetMesh() const { return state_.mesh; }
 
     /// Edits the object as an artist does: undoably, telling the dependents which parts changed.
     /// Keys are dropped when the number of vertices changes.
@@ -21,7 +21,7 @@ public:
     /// Animates the vertices, undoably. Throws `std::invalid_argument` unless there is a position
     /// for every vertex.
     void SetVertexKey(TimeValue t, std::vector<Point3> positions);
-    const Track<std::vector<Point3>>& vertexTrack() const { return vertexTrack_; }
+    const Track<std::vector<Point3>>& vertexTrack() const { return state_.vertexTrack; }
 
     std::shared_ptr<Object> Eval(TimeValue t) override;
     bool IsSubClassOf(Class_ID type) const override {
@@ -30,11 +30,14 @@ public:
     std::shared_ptr<ReferenceTarget> Clone(RemapDir& remap) const override;
 
 private:
-    template <class State>
-    void hold(State& state, PartID parts);
+    struct State {
+        Mesh mesh;
+        Track<std::vector<Point3>> vertexTrack;
+    };
 
-    Mesh mesh_;
-    Track<std::vector<Point3>> vertexTrack_;
+    void hold(PartID parts);
+
+    State state_;
 };
 
 inline std::shared_ptr<TriObject> CreateNewTriObject(Mesh mesh = {}) {

@@ -4,6 +4,7 @@
 
 #include "platform/host/core/class_id.h"
 #include "platform/host/maths/interval.h"
+#include "platform/host/scene/mod_context.h"
 #include "platform/host/scene/scene.h"
 #include "platform/host/scene/status_line.h"
 #include "platform/host/viewport/command_modes.h"
@@ -15,13 +16,6 @@ class FPInterface;
 class Modifier;
 class Object;
 class ViewExp;
-struct ModContext;
-
-/// A context of a modifier, and its node. Both last as long as this record.
-struct NodeContext {
-    std::shared_ptr<INode> node;
-    std::shared_ptr<ModContext> context;
-};
 
 enum class CloneType {
     Copy,      ///< With an object and modifiers of its own.

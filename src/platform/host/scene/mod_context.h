@@ -7,6 +7,8 @@
 
 namespace Host {
 
+class INode;
+
 /// What a modifier keeps for one of its applications. It is copied with the node, and not saved.
 class LocalModData {
 public:
@@ -23,6 +25,12 @@ struct ModContext {
     std::unique_ptr<LocalModData> localData;
 
     ModContext Clone() const { return {box, tm, localData ? localData->Clone() : nullptr}; }
+};
+
+/// A context of a modifier, and its node. Both last as long as this record.
+struct NodeContext {
+    std::shared_ptr<INode> node;
+    std::shared_ptr<ModContext> context;
 };
 
 }  // namespace Host

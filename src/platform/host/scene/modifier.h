@@ -129,7 +129,10 @@ protected:
 
 private:
     friend class INode;
+    friend class Interface;
 
+    /// All contexts, oldest node first.
+    std::vector<NodeContext> applications() const;
     /// `ModifyObject`, counted and timed.
     void evaluate(TimeValue t, ModContext& context, ObjectState& state, INode* node);
 

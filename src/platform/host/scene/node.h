@@ -122,9 +122,11 @@ private:
         int vertexColorType = 0;
     };
 
-    void holdTM();
+    void setTMTrack(Track<Matrix3> track);
     void changeStack(Stack stack);
     void setStack(Stack stack);
+    std::shared_ptr<INode> copyWith(Stack stack) const;
+    void invalidateFrom(std::size_t first, const Interval& changed, PartID parts);
     ObjectState runStack(TimeValue t, Interval& valid);
 
     Scene* scene_ = nullptr;

@@ -1,0 +1,110 @@
+#include "platform/host/core/reference_target.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/host/core/hold.h"
+
+namespace Host {
+namespace {
+
+int messageBlocks = 0;
+
+// Each dependent once, kept alive while a message is out: its receivers may delete nodes. One that
+// is still being constructed has no owner yet, and is not ready to listen.
+std::vector<std::shared_ptr<ReferenceTarget>> listeners(const ReferenceTarget& target) {
+    std::vector<std::shared_ptr<ReferenceTarget>> found;
+    std::unordered_set<const ReferenceTarget*> seen;
+    for (ReferenceTarget* dependent : target.dependents())
+        if (auto owned = dependent->weak_from_this().lock(); owned && seen.insert(dependent).second)
+            found.push_back(std::move(owned));
+    return found;
+}
+
+}  // namespace
+
+ReferenceTarget::~ReferenceTarget() {
+    for (int index = 0; index < NumRefs(); ++index) setReference(index, nullptr);
+}
+
+ReferenceTarget* ReferenceTarget::GetReference(int index) const {
+    return index >= 0 && index < NumRefs() ? references_[index].get() : nullptr;
+}
+
+void ReferenceTarget::ReplaceReference(int index, std::shared_ptr<ReferenceTarget> target) {
+    struct Replacement final : RestoreObj {
+        std::shared_ptr<ReferenceTarget> maker;
+        int index = 0;
+        std::shared_ptr<ReferenceTarget> other;
+
+        void Restore(bool) override { Redo(); }
+        void Redo() override {
+            maker->setReference(index, std::exchange(other, maker->references_[index]));
+            if (ReferenceTarget* current = maker->GetReference(index))
+                current->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+        }
+    };
+
+    // Filling a reference for the first time is part of making the target, not a change to it.
+    if (auto self = weak_from_this().lock(); self && GetReference(index) && theHold.Holding()) {
+        auto record = std::make_unique<Replacement>();
+        record->maker = std::move(self);
+        record->index = index;
+        record->other = references_[index];
+        theHold.Put(std::move(record));
+    }
+    setReference(index, std::move(target));
+}
+
+void ReferenceTarget::setReference(int index, std::shared_ptr<ReferenceTarget> target) {
+    if (index >= NumRefs()) references_.resize(index + 1);
+    if (target == references_[index]) return;
+    if (target) target->dependents_.push_back(this);
+    if (const auto old = std::exchange(references_[index], std::move(target)))
+        old->dependents_.erase(std::ranges::find(old->dependents_, this));
+}
+
+void ReferenceTarget::DeleteMe() {
+    const auto self = shared_from_this();
+    for (const auto& dependent : listeners(*this)) {
+        dependent->NotifyRefChanged(FOREVER, this, PART_ALL, REFMSG_TARGET_DELETED);
+        for (int index = 0; index < dependent->NumRefs(); ++index)
+            if (dependent->GetReference(index) == this) dependent->setReference(index, nullptr);
+    }
+}
+
+void ReferenceTarget::NotifyDependents(const Interval& changed, PartID parts, RefMessage message) {
+    const bool isTest = message == REFMSG_TEST_DEPENDENCY;
+    if (messageBlocks > 0 && !isTest) return;
+    for (const auto& dependent : listeners(*this)) {
+        if (isTest) dependent->SetAFlag(A_DEPENDENCY_TEST);
+        if (isTest || dependent->NotifyRefChanged(changed, this, parts, message) == REF_SUCCEED)
+            dependent->NotifyDependents(changed, parts, message);
+    }
+}
+
+RefResult ReferenceTarget::NotifyRefChanged(const Interval&, ReferenceTarget*, PartID, RefMessage) {
+    return REF_SUCCEED;
+}
+
+std::shared_ptr<ReferenceTarget> RemapDir::cloneOnce(const ReferenceTarget* target) {
+    if (!target) return nullptr;
+    std::shared_ptr<ReferenceTarget>& clone = clones_[target];
+    if (!clone) {
+        // Undoing the action that made a copy drops the copy whole.
+        const HoldSuspend unrecorded;
+        clone = target->Clone(*this);
+    }
+    return clone;
+}
+
+DisableRefMsgs::DisableRefMsgs() {
+    ++messageBlocks;
+}
+
+DisableRefMsgs::~DisableRefMsgs() {
+    --messageBlocks;
+}
+
+}  // namespace Host
