@@ -6,9 +6,10 @@ function(vitrane_sources variable folder)
 endfunction()
 
 # vitrane_library(FOLDER STATIC|SHARED|MODULE [PUBLIC target...] [PRIVATE target...])
-# Makes the target vitrane_FOLDER. Includes name their folder: "geometry/point.h".
+# Makes the target vitrane_FOLDER, without any main.cpp. Includes name their folder: "geometry/point.h".
 function(vitrane_library folder kind)
     vitrane_sources(sources ${folder})
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
     add_library(vitrane_${folder} ${kind} ${sources})
     target_include_directories(vitrane_${folder} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(vitrane_${folder} ${ARGN})

@@ -38,6 +38,10 @@ inline float Length(Point3 p) {
     return static_cast<float>(std::sqrt(x * x + y * y + z * z));
 }
 
+inline bool IsFinite(Point3 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
 /// The zero vector stays as it is.
 inline Point3 Normalize(Point3 p) {
     const float length = Length(p);

@@ -25,6 +25,7 @@ void Interface::Reset() {
     scene_.clear();
     clearPrompts();
     SetTime(0);
+    importScale_ = 1;
 }
 
 void Interface::SetTime(TimeValue t) {

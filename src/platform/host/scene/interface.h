@@ -34,6 +34,10 @@ public:
     TimeValue GetTime() const { return time_; }
     void SetTime(TimeValue t);
 
+    /// Scene units for each unit of the files that are imported and exported. Part of the scene.
+    float GetImportScale() const { return importScale_; }
+    void SetImportScale(float scale) { importScale_ = scale; }
+
     /// Asks for the views to be drawn again. That happens in `Idle`, so it is safe at any moment.
     void RedrawViews() { redrawWanted_ = true; }
     /// What the host does between two actions of the artist: it closes a modifier that no node has
@@ -99,6 +103,7 @@ private:
     Scene scene_;
     std::vector<ClassDesc2*> classes_;
     TimeValue time_ = 0;
+    float importScale_ = 1;
     bool redrawWanted_ = false;
 
     std::shared_ptr<Modifier> edited_;

@@ -65,6 +65,7 @@ public:
     const std::shared_ptr<const Mtl>& GetMtl() const { return material_; }
     void SetMtl(std::shared_ptr<const Mtl> material) { material_ = std::move(material); }
     /// Red in the lowest byte, then green and blue.
+    static constexpr std::uint32_t defaultWireColor = 0xB4B4B4;
     std::uint32_t GetWireColor() const { return look_.wireColor; }
     void SetWireColor(std::uint32_t color) { look_.wireColor = color; }
     /// Whether vertex colours are shown, whether they are shaded, and of which channel type.
@@ -116,7 +117,7 @@ private:
         std::vector<ModApp> modifiers;
     };
     struct Look {
-        std::uint32_t wireColor = 0xB4B4B4;
+        std::uint32_t wireColor = defaultWireColor;
         int cVertMode = 0;
         int shadeCVerts = 1;
         int vertexColorType = 0;

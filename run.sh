@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# run.sh [OPTIONS]: installs missing packages, builds the runner and runs it (see --help).
+set -euo pipefail
+root=$(dirname "$(readlink -f "$0")")
+
+# Standard output is the runner's alone. A build with nothing to do stays silent.
+"$root/scripts/build.sh" release vitrane </dev/null | sed -u '/^ninja: no work to do/d' >&2
+exec "$root/build/release/bin/vitrane" "$@"

@@ -1,0 +1,183 @@
+#include "runner/files/obj_writer.h"
+
+#include <algorithm>
+#include <bit>
+#include <string>
+#include <vector>
+
+#include <oneapi/tbb/parallel_pipeline.h>
+
+#include "runner/text.h"
+
+namespace Vitrane::Runner {
+namespace {
+
+/// How many of each kind of vertex the file holds before a mesh's own.
+struct Offsets {
+    std::int64_t positions = 0, textures = 0, normals = 0;
+};
+
+void appendPoint(std::string& text, std::string_view keyword, Host::Point3 point, int axes = 3) {
+    text += keyword;
+    for (int axis = 0; axis < axes; ++axis) appendNumber(text += ' ', point[axis]);
+    text += '\n';
+}
+
+/// The statements of one mesh. Each depends on its number alone, so threads can share the work.
+class MeshText {
+public:
+    MeshText(const PlacedMesh& placed, float importScale, Offsets offsets)
+        : placed_(placed),
+          mesh_(placed.mesh()),
+          map_(mesh_.usableMap(Host::textureChannel)),
+          normals_(placed.normals()),
+          importScale_(importScale),
+          offsets_(offsets),
+          counts_{std::ssize(mesh_.verts), map_ ? std::ssize(map_->tv) : 0,
+                  normals_ ? std::ssize(normals_->normals) : 0},
+          mirrored_(placed.toWorld.Parity()) {
+        Host::Matrix3 axes = placed.toWorld;
+        axes.NoTrans();
+        if (axes != Host::Matrix3{}) normalsToWorld_ = Host::NormalMatrix(axes);
+    }
+
+    Offsets offsetsAfter() const {
+        return {offsets_.positions + counts_.positions, offsets_.textures + counts_.textures,
+                offsets_.normals + counts_.normals};
+    }
+
+    std::int64_t statementCount() const {
+        return 1 + counts_.positions + counts_.textures + counts_.normals + mesh_.getNumFaces();
+    }
+
+    void appendStatement(std::string& text, std::int64_t number) const {
+        if (number == 0) {
+            text += "o " + oneLine(placed_.name) + '\n';
+        } else if ((number -= 1) < counts_.positions) {
+            appendPoint(text, "v", position(number));
+        } else if ((number -= counts_.positions) < counts_.textures) {
+            appendPoint(text, "vt", map_->tv[number], map_->tv[number].z != 0 ? 3 : 2);
+        } else if ((number -= counts_.textures) < counts_.normals) {
+            appendPoint(text, "vn", normal(number));
+        } else {
+            appendFace(text, static_cast<int>(number - counts_.normals));
+        }
+    }
+
+private:
+    // What is not transformed is not touched, so that it keeps every bit.
+    Host::Point3 position(std::int64_t index) const {
+        const Host::Point3 local = mesh_.verts[index];
+        const bool moved = placed_.toWorld != Host::Matrix3{};
+        return (moved ? local * placed_.toWorld : local) / importScale_;
+    }
+
+    Host::Point3 normal(std::int64_t index) const {
+        const Host::Point3 local = normals_->normals[index];
+        return normalsToWorld_ ? Host::Normalize(normalsToWorld_->VectorTransform(local)) : local;
+    }
+
+    std::string materialName(int id) const {
+        const Host::Mtl* material = placed_.material.get();
+        const bool named =
+            material && id < std::ssize(material->names) && !material->names[id].empty();
+        return named ? oneLine(material->names[id]) : "material_" + std::to_string(id + 1);
+    }
+
+    void appendFace(std::string& text, int index) const {
+        const Host::Face& face = mesh_.faces[index];
+        if (index == 0 || face.getMatID() != mesh_.faces[index - 1].getMatID()) {
+            text += "usemtl " + materialName(face.getMatID()) + '\n';
+        }
+        if (index == 0 || face.smGroup != mesh_.faces[index - 1].smGroup) {
+            text += "s ";
+            text += face.smGroup ? std::to_string(std::countr_zero(face.smGroup) + 1) : "off";
+            text += '\n';
+        }
+        text += 'f';
+        for (const int k : mirrored_ ? std::array{0, 2, 1} : std::array{0, 1, 2}) {
+            appendNumber(text += ' ', offsets_.positions + face.v[k] + 1);
+            if (map_ || normals_) text += '/';
+            if (map_) appendNumber(text, offsets_.textures + map_->tf[index].t[k] + 1);
+            if (normals_) {
+                appendNumber(text += '/',
+                             offsets_.normals + normals_->GetNormalIndex(index, k) + 1);
+            }
+        }
+        text += '\n';
+    }
+
+    const PlacedMesh& placed_;
+    const Host::Mesh& mesh_;
+    const Host::MeshMap* map_;
+    const Host::MeshNormalSpec* normals_;
+    float importScale_;
+    Offsets offsets_;
+    Offsets counts_;
+    bool mirrored_;
+    std::optional<Host::Matrix3> normalsToWorld_;
+};
+
+/// A run of one mesh's statements.
+struct Passage {
+    const MeshText* mesh = nullptr;
+    std::int64_t first = 0, end = 0;
+};
+
+/// What one thread turns into text at a time: part of a large mesh, or many small ones.
+using Block = std::vector<Passage>;
+
+std::vector<Block> splitIntoBlocks(std::span<const MeshText> meshes) {
+    constexpr std::int64_t statementsPerBlock = 16384;
+    std::vector<Block> blocks;
+    std::int64_t room = 0;
+    for (const MeshText& mesh : meshes) {
+        for (std::int64_t first = 0; first < mesh.statementCount();) {
+            if (room == 0) {
+                blocks.emplace_back();
+                room = statementsPerBlock;
+            }
+            const std::int64_t count = std::min(room, mesh.statementCount() - first);
+            blocks.back().push_back({&mesh, first, first + count});
+            first += count;
+            room -= count;
+        }
+    }
+    return blocks;
+}
+
+std::string blockText(const Block* block) {
+    std::string text;
+    for (const auto& [mesh, first, end] : *block) {
+        for (std::int64_t number = first; number < end; ++number)
+            mesh->appendStatement(text, number);
+    }
+    return text;
+}
+
+}  // namespace
+
+void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteSink& sink) {
+    std::vector<MeshText> texts;
+    for (const PlacedMesh& mesh : meshes) {
+        texts.emplace_back(mesh, importScale,
+                           texts.empty() ? Offsets{} : texts.back().offsetsAfter());
+    }
+    std::vector<Block> blocks = splitIntoBlocks(texts);
+
+    auto next = blocks.begin();
+    const auto takeBlock = [&](tbb::flow_control& flow) -> Block* {
+        if (next != blocks.end()) return &*next++;
+        flow.stop();
+        return nullptr;
+    };
+    constexpr std::size_t blocksUnderWay = 32;
+    using tbb::filter_mode;
+    tbb::parallel_pipeline(
+        blocksUnderWay,
+        tbb::make_filter<void, Block*>(filter_mode::serial_in_order, takeBlock) &
+            tbb::make_filter<Block*, std::string>(filter_mode::parallel, std::function(blockText)) &
+            tbb::make_filter<std::string, void>(filter_mode::serial_in_order, sink));
+}
+
+}  // namespace Vitrane::Runner

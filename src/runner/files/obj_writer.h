@@ -1,0 +1,16 @@
+#pragma once
+
+#include <span>
+
+#include "runner/files/output_files.h"
+#include "runner/placed_mesh.h"
+
+namespace Vitrane::Runner {
+
+/// Writes one `o` for each mesh, in world space with lengths divided by `importScale`. Faces keep
+/// their order and, under a mirroring transform too, their outside. A face in several smoothing
+/// groups is written in the lowest; a material without a name as `material_ID`, counted from 1.
+/// Every number reads back exactly, and the text is the same on any number of threads.
+void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteSink& sink);
+
+}  // namespace Vitrane::Runner

@@ -1,0 +1,129 @@
+#include "runner/files/output_files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runner/errors.h"
+
+namespace Vitrane::Runner {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(const fs::path& file, int error = errno) {
+    throw InputError(file, std::strerror(error));
+}
+
+/// The regular file, existing or not, that writing to `file` replaces: links stay links. Empty for
+/// a device, a pipe or a stream that the process already has open, such as /dev/stdout.
+std::optional<fs::path> replacedFile(const fs::path& file) {
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (error && error != std::errc::no_such_file_or_directory) fail(file, error.value());
+    if (fs::is_directory(status)) fail(file, EISDIR);
+    if (fs::exists(status) && access(file.c_str(), W_OK) != 0) fail(file);
+    if (fs::exists(status) && !fs::is_regular_file(status)) return std::nullopt;
+
+    for (fs::path target = fs::absolute(file);;) {
+        const fs::path folder = fs::canonical(target.parent_path(), error);
+        if (error) fail(file, error.value());
+        if (folder.native().starts_with("/proc/")) return std::nullopt;
+        if (!fs::is_symlink(target, error)) return folder / target.filename();
+        target = folder / fs::read_symlink(target);
+    }
+}
+
+/// Those of the file that is replaced, or else those of any new file.
+mode_t permissionsFor(const fs::path& target) {
+    if (struct stat old; stat(target.c_str(), &old) == 0) return old.st_mode & ACCESSPERMS;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return DEFFILEMODE & ~mask;
+}
+
+}  // namespace
+
+class OutputFiles::File {
+public:
+    explicit File(const fs::path& name) : name_(name), target_(replacedFile(name)) {
+        if (target_) {
+            staged_ = target_->parent_path() / ".vitrane-XXXXXX";
+            descriptor_ = mkstemp(staged_.data());
+        } else {
+            descriptor_ = ::open(name.c_str(), O_WRONLY | O_APPEND);
+        }
+        if (descriptor_ < 0) fail(name_);
+        // Not every file system has permissions, and the file is no worse without them.
+        if (target_) fchmod(descriptor_, permissionsFor(*target_));
+    }
+
+    ~File() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        if (!staged_.empty()) unlink(staged_.c_str());
+    }
+
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    void write(std::string_view bytes) {
+        while (!bytes.empty()) {
+            throwIfInterrupted();
+            const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+            if (written < 0 && errno != EINTR) fail(name_);
+            if (written > 0) bytes.remove_prefix(written);
+        }
+    }
+
+    // A full disk may show no earlier than here.
+    void close() {
+        if (target_ && fsync(descriptor_) != 0) fail(name_);
+        if (::close(std::exchange(descriptor_, -1)) != 0) fail(name_);
+    }
+
+    void putInPlace() {
+        if (target_ && rename(staged_.c_str(), target_->c_str()) != 0) fail(name_);
+        staged_.clear();
+    }
+
+private:
+    fs::path name_;
+    std::optional<fs::path> target_;
+    std::string staged_;
+    int descriptor_ = -1;
+};
+
+OutputFiles::OutputFiles() = default;
+OutputFiles::~OutputFiles() = default;
+
+void OutputFiles::checkWritable(std::span<const fs::path> files) {
+    OutputFiles trial;
+    std::set<fs::path> targets;
+    for (const fs::path& file : files) {
+        const std::optional<fs::path> target = replacedFile(file);
+        if (!target) continue;
+        if (!targets.insert(*target).second) throw InputError(file, "named for two outputs");
+        trial.open(file);
+    }
+}
+
+ByteSink OutputFiles::open(const fs::path& file) {
+    return [&opened = files_.emplace_back(file)](std::string_view bytes) { opened.write(bytes); };
+}
+
+void OutputFiles::commit() {
+    for (File& file : files_) file.close();
+    throwIfInterrupted();
+    for (File& file : files_) file.putInPlace();
+    files_.clear();
+}
+
+}  // namespace Vitrane::Runner

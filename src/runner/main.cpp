@@ -1,0 +1,5 @@
+#include "runner/program.h"
+
+int main(int argc, char** argv) {
+    return Vitrane::Runner::runProgram(argc, argv);
+}

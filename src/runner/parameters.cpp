@@ -1,0 +1,122 @@
+#include "runner/parameters.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iomanip>
+#include <string>
+#include <vector>
+
+#include "platform/host/plugins/class_desc.h"
+#include "platform/windows/module.h"
+#include "runner/errors.h"
+#include "runner/text.h"
+
+namespace Vitrane::Runner {
+namespace {
+
+using Host::ParamType;
+
+constexpr auto none = "-";
+
+std::string typeName(ParamType type) {
+    switch (type) {
+        case ParamType::Bool: return "bool";
+        case ParamType::Int: return "int";
+        case ParamType::Float: return "float";
+        case ParamType::String: return "string";
+        case ParamType::Texmap: return "texmap";
+        case ParamType::NodeTab: return "node[]";
+        case ParamType::PointTab: return "point[]";
+        case ParamType::BoolTab: return "bool[]";
+    }
+    return none;
+}
+
+std::string numberText(double number, ParamType type) {
+    std::string text;
+    if (type == ParamType::Float) {
+        appendNumber(text, static_cast<float>(number));
+    } else {
+        appendNumber(text, static_cast<int>(number));
+    }
+    return text;
+}
+
+std::string defaultText(const Host::ParamDef& parameter) {
+    if (parameter.type == ParamType::String) return std::string(parameter.defaultText);
+    if (parameter.type == ParamType::Texmap || isTab(parameter.type)) return none;
+    return numberText(parameter.defaultNumber, parameter.type);
+}
+
+std::string rangeText(const Host::ParamDef& parameter) {
+    if (!parameter.range) return none;
+    return numberText(parameter.range->low, parameter.type) + ".." +
+           numberText(parameter.range->high, parameter.type);
+}
+
+Host::PB2Value parseValue(ParamType type, const Setting& setting) {
+    const auto refuse = [&](const std::string& wanted) {
+        return InputError("--set " + setting.name + ": " + quote(setting.value) + " is not " +
+                          wanted);
+    };
+    switch (type) {
+        case ParamType::Bool:
+            if (setting.value != "0" && setting.value != "1") throw refuse("0 or 1");
+            return setting.value == "1" ? 1 : 0;
+        case ParamType::Int:
+            if (const auto number = parseNumber<int>(setting.value)) return *number;
+            throw refuse("a whole number of 32 bits");
+        case ParamType::Float:
+            if (const auto number = parseNumber<float>(setting.value)) {
+                if (std::isfinite(*number)) return *number;
+            }
+            throw refuse("a finite number of single precision");
+        case ParamType::String: return setting.value;
+        default:
+            throw InputError("--set " + setting.name +
+                             ": not a scalar parameter; see --points, --source and --map");
+    }
+}
+
+}  // namespace
+
+const Host::ParamDef& findParameter(const Host::ParamBlockDesc2& desc, std::string_view name) {
+    const Host::ParamDef* found = nullptr;
+    for (const Host::ParamDef& parameter : desc.params()) {
+        if (parameter.name == name &&
+            (!found || parameter.control.kind != Host::ControlKind::None)) {
+            found = &parameter;
+        }
+    }
+    if (!found) throw InputError("--set: there is no parameter " + quote(name) + "; see --list");
+    return *found;
+}
+
+Assignment parseAssignment(const Host::ParamBlockDesc2& desc, const Setting& setting) {
+    const Host::ParamDef& parameter = findParameter(desc, setting.name);
+    return {parameter.name, parseValue(parameter.type, setting)};
+}
+
+void listParameters(const Host::ParamBlockDesc2& desc, std::ostream& out) {
+    constexpr int paddedColumns = 4;
+    std::vector<std::array<std::string, paddedColumns + 1>> rows;
+    std::array<int, paddedColumns> widths{};
+    for (const Host::ParamDef& parameter : desc.params()) {
+        rows.push_back(
+            {std::string(parameter.name), typeName(parameter.type), defaultText(parameter),
+             rangeText(parameter),
+             Win::LoadString(desc.classDesc().HInstance(), parameter.nameId).value_or(none)});
+        for (int column = 0; column < paddedColumns; ++column) {
+            widths[column] = std::max<int>(widths[column], std::ssize(rows.back()[column]));
+        }
+    }
+    for (const auto& row : rows) {
+        for (int column = 0; column < paddedColumns; ++column) {
+            out << std::left << std::setw(widths[column] + 2) << row[column];
+        }
+        out << row.back() << '\n';
+    }
+}
+
+}  // namespace Vitrane::Runner

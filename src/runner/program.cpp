@@ -1,0 +1,131 @@
+#include "runner/program.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/info.h>
+
+#include "platform/host/plugins/plugin_library.h"
+#include "platform/host/scene/interface.h"
+#include "platform/host/scene/scene_file.h"
+#include "runner/errors.h"
+#include "runner/files/obj_writer.h"
+#include "runner/files/output_files.h"
+#include "runner/pictures/viewport.h"
+#include "runner/sample.h"
+#include "runner/setup.h"
+#include "runner/terminal/interrupt.h"
+#include "runner/terminal/status_line.h"
+#include "runner/text.h"
+
+namespace Vitrane::Runner {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// What a run leaves to be written and printed.
+struct Results {
+    std::vector<PlacedMesh> meshes;
+    Host::GraphicsWindow drawing;
+    std::string panelPicture;
+    std::string statistics;
+};
+
+fs::path pluginPath() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib" /
+           "libvitrane_plugin.so";
+}
+
+std::string statistics(const Host::Modifier& modifier) {
+    std::ostringstream text;
+    const std::chrono::duration<double, std::milli> time = modifier.evaluationTime();
+    text << "evaluated in " << std::llround(time.count()) << " ms\n";
+    return text.str();
+}
+
+Results shatter(const Options& options, const Setup& setup) {
+    StatusLine statusLine;
+    const Host::Subscription subscription = Host::GetCOREInterface()->observePrompts(
+        [&](const std::string& text) { statusLine.show(text); });
+
+    Artist artist(setup.modifier);
+    applySetup(setup, artist);
+    Results results{.meshes = artist.evaluate(), .statistics = statistics(artist.modifier())};
+    if (!options.view.empty()) results.drawing = artist.drawing(options.level);
+
+    // The buttons come last, and Explode last of all, since it may delete the node.
+    if (options.snapshot || options.explode) results.meshes.clear();
+    if (options.snapshot) results.meshes = artist.press("damage_opt_snapshot");
+    if (options.explode) {
+        std::ranges::move(artist.press("explode_go"), std::back_inserter(results.meshes));
+    }
+    return results;
+}
+
+void writeFiles(const Options& options, const Results& results) {
+    OutputFiles files;
+    if (!options.output.empty()) {
+        writeObj(results.meshes, Host::GetCOREInterface()->GetImportScale(),
+                 files.open(options.output));
+    }
+    if (!options.save.empty()) files.open(options.save)(Host::SaveScene());
+    if (!options.view.empty())
+        files.open(options.view)(viewportPicture(results.meshes, results.drawing));
+    if (!options.panel.empty()) files.open(options.panel)(results.panelPicture);
+    files.commit();
+}
+
+void run(Options options) {
+    const int cores = tbb::info::default_concurrency();
+    const tbb::global_control threadLimit(tbb::global_control::max_allowed_parallelism,
+                                          std::min(options.threads.value_or(cores), cores));
+    const Host::PluginLibrary library(pluginPath());
+    Host::ClassDesc2& modifierClass = *library.classes().front();
+    if (options.list) {
+        listParameters(*modifierClass.paramBlockDescs().front(), std::cout);
+        return;
+    }
+
+    if (usesSample(options)) addSampleDefaults(options);
+    OutputFiles::checkWritable(outputPaths(options));
+    const Results results = shatter(options, readSetup(options, modifierClass));
+    writeFiles(options, results);
+
+    if (usesSample(options)) {
+        std::cout << "Shattered the built-in sample, a vase.\n";
+        for (const fs::path& file : outputPaths(options))
+            std::cout << "Wrote " << file.string() << '\n';
+    }
+    std::cout << results.statistics;
+}
+
+ExitStatus complain(const std::string& message, ExitStatus status) {
+    // Whatever fails after Ctrl-C, such as a read that it cut short, fails because of it.
+    const bool cancelled = wasInterrupted();
+    std::cerr << "vitrane: " + (cancelled ? "cancelled" : oneLine(message)) + '\n';
+    return cancelled ? exitCancelled : status;
+}
+
+}  // namespace
+
+ExitStatus runProgram(int argc, const char* const* argv) {
+    catchSignals();
+    try {
+        if (const std::optional<Options> options = parseOptions(argc, argv)) run(*options);
+        return exitDone;
+    } catch (const GaveUp&) {
+        return exitGaveUp;
+    } catch (const Cancelled&) {
+        return complain("cancelled", exitCancelled);
+    } catch (const std::bad_alloc&) {
+        return complain("out of memory", exitGaveUp);
+    } catch (const std::exception& error) {
+        return complain(error.what(), exitBadInput);
+    }
+}
+
+}  // namespace Vitrane::Runner

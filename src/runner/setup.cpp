@@ -1,0 +1,149 @@
+#include "runner/setup.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/host/scene/interface.h"
+#include "platform/host/scene/scene_file.h"
+#include "runner/errors.h"
+#include "runner/files/input_file.h"
+#include "runner/files/obj_import.h"
+#include "runner/files/png_reader.h"
+#include "runner/sample.h"
+
+namespace Vitrane::Runner {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int pointCloudType = 1;  // Of `fragment_type`.
+constexpr int customCloud = 1;     // Of `voronoi_type`.
+constexpr int objectCloud = 3;
+
+/// What the first evaluation must know already: the type whose defaults it fits, and how to repair
+/// the input, which it does once and for all. It overwrites none of these.
+constexpr std::string_view earlyParameters[] = {
+    "fragment_type", "tetra_type",   "voronoi_type",   "mesh_pre_shatter",
+    "mesh_pre_weld", "mesh_pre_cap", "relative_error", "mesh_pre_weld_threshold"};
+
+Host::Interface& host() {
+    return *Host::GetCOREInterface();
+}
+
+void scalePoints(std::vector<Host::Point3>& points) {
+    for (Host::Point3& point : points) point = point * host().GetImportScale();
+}
+
+ObjContent importObj(const fs::path& file) {
+    ObjContent content = parseFile(file, parseObj);
+    scalePoints(content.positions);
+    return content;
+}
+
+/// The modifier judges its own input, but takes seed points as they come.
+ObjContent importSeeds(const fs::path& file) {
+    ObjContent content = importObj(file);
+    if (!std::ranges::all_of(content.positions, Host::IsFinite)) {
+        throw InputError(file, "a vertex is not finite");
+    }
+    return content;
+}
+
+Host::INode& addNode(std::shared_ptr<Host::Object> object, const std::string& name) {
+    Host::INode& node = *host().CreateObjectNode(std::move(object));
+    node.SetName(name);
+    return node;
+}
+
+Host::INode& addInputNode(const Options& options) {
+    if (usesSample(options)) {
+        Host::Mesh mesh = sampleMesh();
+        scalePoints(mesh.verts);
+        return addNode(Host::CreateNewTriObject(std::move(mesh)), "sample");
+    }
+    const ObjContent content = importObj(options.input);
+    Host::INode& node = addNode(Host::CreateNewTriObject(toMesh(content)), options.input.stem());
+    node.SetMtl(std::make_shared<Host::Mtl>(Host::Mtl{content.materialNames}));
+    return node;
+}
+
+/// Loads a scene, and gives its first modifier of the class.
+std::shared_ptr<Host::Modifier> loadScene(const fs::path& file, const Host::ClassDesc2& wanted) {
+    try {
+        Host::LoadScene(readBytes(file));
+    } catch (const Host::SceneFileError& error) {
+        throw InputError(file, error.what());
+    }
+    for (const Host::INode* node : host().nodes()) {
+        for (const Host::ModApp& applied : node->modifiers()) {
+            if (applied.modifier->ClassID() == wanted.ClassID()) return applied.modifier;
+        }
+    }
+    throw InputError(file, "no node of the scene has the " + wanted.ClassName() + " modifier");
+}
+
+void applyEarlySettings(const Setup& setup, Artist& artist) {
+    const int cloud = !setup.points.empty() ? customCloud : objectCloud;
+    const bool choosesCloud = !setup.points.empty() || !setup.sources.empty();
+    if (choosesCloud) {
+        artist.set("fragment_type", pointCloudType);
+        artist.set("voronoi_type", cloud);
+    }
+    for (const auto& [parameter, value] : setup.assignments) {
+        if (std::ranges::count(earlyParameters, parameter)) artist.set(parameter, value);
+    }
+    if (choosesCloud && (artist.getInt("fragment_type") != pointCloudType ||
+                         artist.getInt("voronoi_type") != cloud)) {
+        throw InputError(std::string(cloud == customCloud ? "--points" : "--source") +
+                         ": --set chooses another fragment_type or voronoi_type");
+    }
+}
+
+}  // namespace
+
+Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass) {
+    Setup setup{.loaded = !options.load.empty(), .gizmos = options.gizmos};
+    for (const Setting& setting : options.settings) {
+        setup.assignments.push_back(
+            parseAssignment(*modifierClass.paramBlockDescs().front(), setting));
+    }
+
+    if (setup.loaded) setup.modifier = loadScene(options.load, modifierClass);
+    if (options.scale) host().SetImportScale(*options.scale);
+    if (!setup.loaded) {
+        setup.modifier = modifierClass.Create();
+        addInputNode(options).AddModifier(setup.modifier);
+    }
+
+    if (!options.points.empty()) setup.points = importSeeds(options.points).positions;
+    for (const fs::path& file : options.sources) {
+        setup.sources.push_back(&addNode(toObject(importSeeds(file)), file.stem()));
+    }
+    if (!options.map.empty()) {
+        setup.map = std::make_shared<Host::BitmapTex>(parseFile(options.map, parsePng),
+                                                      options.map.filename());
+    }
+    return setup;
+}
+
+void applySetup(const Setup& setup, Artist& artist) {
+    const int fragmentGo = setup.loaded ? artist.getInt("fragment_go") : 1;
+    artist.set("fragment_go", 0);
+    applyEarlySettings(setup, artist);
+    artist.evaluate();
+
+    // Gizmos first: the Lattice gizmo would carry the points away from where their file has them.
+    for (const GizmoEdit& edit : setup.gizmos) artist.editGizmo(edit);
+    if (!setup.points.empty()) artist.setCustomPoints(setup.points);
+    for (Host::INode* source : setup.sources) artist.pickSource(*source);
+    if (setup.map) {
+        artist.set("clusters_by_texture_map", setup.map.get());
+        artist.set("clusters_by_texture_map_enable", 1);
+    }
+    artist.set("fragment_go", fragmentGo);
+    for (const auto& [parameter, value] : setup.assignments) {
+        if (!std::ranges::count(earlyParameters, parameter)) artist.set(parameter, value);
+    }
+}
+
+}  // namespace Vitrane::Runner

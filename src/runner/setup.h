@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/host/objects/texmap.h"
+#include "platform/host/plugins/class_desc.h"
+#include "runner/artist.h"
+#include "runner/options.h"
+#include "runner/parameters.h"
+
+namespace Vitrane::Runner {
+
+/// The scene of a run, and all that is to be done to its modifier before the result is evaluated.
+struct Setup {
+    std::shared_ptr<Host::Modifier> modifier;
+    bool loaded = false;  ///< The modifier comes from a scene file, with settings of its own.
+
+    std::vector<Assignment> assignments;
+    std::vector<GizmoEdit> gizmos;
+    std::vector<Host::Point3> points;
+    std::vector<Host::INode*> sources;
+    std::shared_ptr<Host::Texmap> map;
+};
+
+/// Reads every file and setting and fills the host's scene, so that whatever is wrong with them
+/// shows before any work is done. Throws `InputError`.
+Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass);
+
+/// Lets a first evaluation fit the defaults, with the stages off, and makes the settings around it
+/// in such an order that none is overwritten and no stage has to run twice.
+void applySetup(const Setup& setup, Artist& artist);
+
+}  // namespace Vitrane::Runner

@@ -1,0 +1,51 @@
+#include "runner/terminal/interrupt.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/windows/keyboard.h"
+#include "runner/errors.h"
+#include "runner/exit_status.h"
+
+namespace Vitrane::Runner {
+namespace {
+
+std::atomic<bool> interrupted = false;
+std::atomic<int> pendingCleanUps = 0;
+
+void onInterrupt(int) {
+    if (interrupted.exchange(true) && pendingCleanUps == 0) std::_Exit(exitCancelled);
+    // The key is never released: a stage forgets the short presses from before it started.
+    Win::pressKey(Win::Key::Escape);
+}
+
+}  // namespace
+
+void catchSignals() {
+    // Without SA_RESTART, so that Ctrl-C also ends a wait for a pipe.
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool wasInterrupted() {
+    return interrupted;
+}
+
+void throwIfInterrupted() {
+    if (interrupted) throw Cancelled{};
+}
+
+CleanUpPending::CleanUpPending() {
+    ++pendingCleanUps;
+}
+
+CleanUpPending::~CleanUpPending() {
+    --pendingCleanUps;
+}
+
+}  // namespace Vitrane::Runner

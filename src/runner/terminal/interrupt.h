@@ -1,0 +1,24 @@
+#pragma once
+
+namespace Vitrane::Runner {
+
+/// From now on Ctrl-C, or a request to terminate, holds the Escape key down and lets the run wind
+/// up; a second one ends the process at once. A closed pipe or a file size limit makes a write
+/// fail, and no longer kills the process.
+void catchSignals();
+
+bool wasInterrupted();
+
+/// Throws `Cancelled` after Ctrl-C.
+void throwIfInterrupted();
+
+/// While one lives, even a second Ctrl-C waits for the run to wind up: there are files to remove.
+class CleanUpPending {
+public:
+    CleanUpPending();
+    ~CleanUpPending();
+    CleanUpPending(const CleanUpPending&) = delete;
+    CleanUpPending& operator=(const CleanUpPending&) = delete;
+};
+
+}  // namespace Vitrane::Runner
