@@ -41,6 +41,9 @@ public:
     const std::string& GetText() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }
 
+    const std::string& tooltip() const { return tooltip_; }
+    void SetTooltip(std::string text) { tooltip_ = std::move(text); }
+
     /// A window is visible, or enabled, only while its parent is.
     bool IsVisible() const { return shown_ && (!parent_ || parent_->IsVisible()); }
     bool IsEnabled() const { return enabled_ && (!parent_ || parent_->IsEnabled()); }
@@ -71,6 +74,7 @@ private:
     int id_ = noControlId;
     Rect rect_;
     std::string text_;
+    std::string tooltip_;
     bool shown_ = true;
     bool enabled_ = true;
     std::vector<std::unique_ptr<Window>> children_;

@@ -17,7 +17,7 @@ enum class ControlKind {
     Spinner,
     List,       ///< A drop-down list; the value is the index of the chosen item.
     MapButton,  ///< A button that asks for a texture map and shows its name.
-    TextField,  ///< A plain edit control, which the rollout's own procedure keeps in step.
+    TextField,  ///< A plain edit control; the rollout's own procedure stores what is typed.
 };
 
 /// How a parameter appears in a rollout. A control that the dialog lacks is skipped.

@@ -38,9 +38,6 @@ public:
     Win::Color highlightColor() const { return highlightColor_; }
     void SetHighlightColor(Win::Color color) { highlightColor_ = color; }
 
-    const std::string& tooltip() const { return tooltip_; }
-    void SetTooltip(std::string text) { tooltip_ = std::move(text); }
-
     /// From now on the button shows the middle `size` pixels of an image in place of its text.
     void SetImage(const Win::ImageList& list, const ButtonImages& images, Win::Size size);
     const Win::ImageList& imageList() const { return imageList_; }
@@ -55,7 +52,6 @@ private:
     ButtonType type_ = ButtonType::Check;
     bool checked_ = false;
     Win::Color highlightColor_ = Colors::highlight;
-    std::string tooltip_;
     Win::ImageList imageList_;
     ButtonImages images_;
     Win::Size imageSize_;

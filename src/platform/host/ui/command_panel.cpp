@@ -1,0 +1,31 @@
+#include "platform/host/ui/command_panel.h"
+
+#include <utility>
+
+#include "platform/host/ui/param_map.h"
+#include "platform/host/ui/pick_mode.h"
+
+namespace Host {
+
+CommandPanel::CommandPanel() = default;
+CommandPanel::~CommandPanel() = default;
+
+void CommandPanel::AddRollout(std::unique_ptr<IParamMap2> rollout) {
+    rollouts_.push_back(std::move(rollout));
+}
+
+void CommandPanel::DeleteRollouts() {
+    rollouts_.clear();
+}
+
+void CommandPanel::SetPickMode(PickModeCallback& mode) {
+    ClearPickMode();
+    pickMode_ = &mode;
+    mode.EnterMode();
+}
+
+void CommandPanel::ClearPickMode() {
+    if (PickModeCallback* mode = std::exchange(pickMode_, nullptr)) mode->ExitMode();
+}
+
+}  // namespace Host

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Host {
+
+class IParamMap2;
+class PickModeCallback;
+class Texmap;
+
+/// The rollouts of the modifier that is being edited, and what they can ask of the host.
+class CommandPanel {
+public:
+    CommandPanel();
+    ~CommandPanel();
+
+    /// From the top down.
+    const std::vector<std::unique_ptr<IParamMap2>>& rollouts() const { return rollouts_; }
+    void AddRollout(std::unique_ptr<IParamMap2> rollout);
+    void DeleteRollouts();
+
+    /// Null unless the artist is picking.
+    PickModeCallback* GetCurPickMode() const { return pickMode_; }
+    /// Ends any other mode first. The mode must last until it has ended.
+    void SetPickMode(PickModeCallback& mode);
+    void ClearPickMode();
+
+    /// The host's keyboard shortcuts, which a text field turns off while it has the focus.
+    bool AcceleratorsEnabled() const { return acceleratorsEnabled_; }
+    void EnableAccelerators() { acceleratorsEnabled_ = true; }
+    void DisableAccelerators() { acceleratorsEnabled_ = false; }
+
+    /// Shows the artist a prompt and gives the texture map chosen; null for none.
+    using MapBrowser = std::function<std::shared_ptr<Texmap>(const std::string& prompt)>;
+    void SetMapBrowser(MapBrowser browser) { mapBrowser_ = std::move(browser); }
+    std::shared_ptr<Texmap> BrowseForMap(const std::string& prompt) const {
+        return mapBrowser_ ? mapBrowser_(prompt) : nullptr;
+    }
+
+private:
+    std::vector<std::unique_ptr<IParamMap2>> rollouts_;
+    PickModeCallback* pickMode_ = nullptr;
+    bool acceleratorsEnabled_ = true;
+    MapBrowser mapBrowser_;
+};
+
+}  // namespace Host
