@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/host/ui/custom_controls.h"
 #include "platform/host/ui/param_map.h"
 #include "platform/host/ui/pick_mode.h"
 
@@ -16,6 +17,19 @@ void CommandPanel::AddRollout(std::unique_ptr<IParamMap2> rollout) {
 
 void CommandPanel::DeleteRollouts() {
     rollouts_.clear();
+}
+
+std::vector<CommandPanel::StatusField> CommandPanel::statusFields() const {
+    std::vector<StatusField> fields;
+    for (const auto& rollout : rollouts_) {
+        std::string label;
+        for (const auto& control : rollout->GetHWnd().children()) {
+            const bool isStatus = dynamic_cast<const ICustStatus*>(control.get());
+            if (isStatus) fields.push_back({label, control->GetText()});
+            label = control->GetText();
+        }
+    }
+    return fields;
 }
 
 void CommandPanel::SetPickMode(PickModeCallback& mode) {

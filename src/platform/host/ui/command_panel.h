@@ -22,6 +22,13 @@ public:
     void AddRollout(std::unique_ptr<IParamMap2> rollout);
     void DeleteRollouts();
 
+    struct StatusField {
+        std::string label;  ///< The text of the control before it.
+        std::string text;
+    };
+    /// What the rollouts' status fields show, from the top down.
+    std::vector<StatusField> statusFields() const;
+
     /// Null unless the artist is picking.
     PickModeCallback* GetCurPickMode() const { return pickMode_; }
     /// Ends any other mode first. The mode must last until it has ended.

@@ -1,4 +1,4 @@
-#include "platform/host/ui/artist.h"
+#include "platform/host/ui/user_input.h"
 
 #include <stdexcept>
 
