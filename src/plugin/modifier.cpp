@@ -102,6 +102,7 @@ void VitraneShatter::ModifyObject(Host::TimeValue t, Host::ModContext& context,
     runEngine(t, engine, object->GetMesh(), object->ObjectValidity());
     evaluation_ = outer;
     seedsCurrent_ = true;
+    showEvaluation(t);
 
     for (int channel = 0; channel < Host::Object::channelCount; ++channel) {
         object->UpdateValidity(channel, engine.validity);
@@ -136,10 +137,13 @@ void VitraneShatter::runEngine(Host::TimeValue t, VNShatter& engine, Host::Mesh&
     } catch (const ModBoxException& error) {
         ReplacePrompt(error.message);
     } catch (const MaxTetRestrictException& error) {
+        ResetGoButton(Rollout::lattice, Param::fragment_go, false);
         ReplacePrompt(error.message);
     } catch (const CancelFragmentException& error) {
+        ResetGoButton(Rollout::lattice, Param::fragment_go, false);
         ReplacePrompt(error.message);
     } catch (const CancelClusteringException& error) {
+        ResetGoButton(Rollout::clusters, Param::clusters_go, false);
         ReplacePrompt(error.message);
     }
 }
@@ -176,12 +180,14 @@ void VitraneShatter::BeginEditParams(Host::Interface& host) {
     NotifyDependents({t, t}, Host::PART_ALL, Host::REFMSG_MOD_DISPLAY_ON);
     SetAFlag(Host::A_MOD_BEING_EDITED);
 
+    openRollouts(t);
     commandModes_.emplace(*this);
     SetPreviewColorDisplay(t, ParamReader(*this, t).isOn(Param::clusters_preview_color));
 }
 
 void VitraneShatter::EndEditParams(Host::Interface& host) {
     ip = nullptr;
+    GetVitraneShatterDesc().EndEditParams(host);
     const Host::TimeValue t = host.GetTime();
     ClearAFlag(Host::A_MOD_BEING_EDITED);
     NotifyDependents({t, t}, Host::PART_ALL, Host::REFMSG_END_EDIT);

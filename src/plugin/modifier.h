@@ -13,6 +13,10 @@
 #include "platform/host/viewport/command_modes.h"
 #include "plugin/actions/scripting.h"
 
+namespace Win {
+class Dialog;
+}
+
 namespace Vitrane::VNShatter {
 
 class ParamReader;
@@ -80,6 +84,20 @@ public:
 
     void BeginEditParams(Host::Interface& host) override;
     void EndEditParams(Host::Interface& host) override;
+
+    // The rollouts. These do nothing unless the modifier is being edited.
+
+    /// The dialog of a `Rollout`, or null.
+    Win::Dialog* rolloutWindow(int rollout) const;
+    /// Shows the three statistics, summed over the applications.
+    void UpdateUI(Host::TimeValue t);
+    void SetStatusCount(std::int64_t count, int controlId);
+    /// Refills the list of objects, while the Object cloud is chosen.
+    void RefreshObjectList(Host::TimeValue t);
+    /// Enables those of the Damage rollout's noise controls that a noise type uses.
+    void UpdateNoiseControls(int noiseType);
+    /// Sets a stage's button and its parameter without invalidating anything.
+    void ResetGoButton(int rollout, Param button, bool check);
 
     // Gizmos
 
@@ -166,6 +184,10 @@ private:
     void runEngine(Host::TimeValue t, VNShatter& engine, Host::Mesh& mesh,
                    Host::Interval objectValidity);
 
+    void openRollouts(Host::TimeValue t);
+    void showEvaluation(Host::TimeValue t);
+    void showChange(Param param, Host::TimeValue t);
+
     Host::RefResult parameterChanged(Param param, Host::TimeValue t);
     void keepCompanionsInStep(Param param, Host::TimeValue t);
     void startAction(Param button, Host::TimeValue t);
@@ -184,6 +206,7 @@ private:
     /// The Lattice gizmo without its translation, as the lattices have it; empty when unknown.
     std::optional<Host::Matrix3> latticeAxes_;
 
+    bool listingObjects_ = false;
     int subObjectLevel_ = 0;
     std::optional<CommandModes> commandModes_;  ///< While the modifier is being edited.
 };

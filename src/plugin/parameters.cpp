@@ -5,6 +5,7 @@
 
 #include "geometry/maths/point.h"
 #include "plugin/library.h"
+#include "plugin/rollouts/node_picker.h"
 #include "resources/control_ids.h"
 #include "resources/string_ids.h"
 
@@ -215,6 +216,7 @@ public:
 };
 
 const ShatterPBAccessor accessor;
+const VNVoronoiNodeValidator nodeValidator;
 
 Host::ControlBinding controlFor(const Row& row) {
     if (row.rollout == hidden) return {};
@@ -251,7 +253,8 @@ std::vector<Host::ParamDef> describeParams() {
                           .nameId = row.identity.nameId,
                           .tooltipId = row.identity.tooltipId,
                           .animatable = (row.flags & keys) != 0,
-                          .accessor = row.flags & clamp ? &accessor : nullptr});
+                          .accessor = row.flags & clamp ? &accessor : nullptr,
+                          .validator = row.type == NodeTab ? &nodeValidator : nullptr});
     }
     return params;
 }

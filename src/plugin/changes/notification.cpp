@@ -11,16 +11,12 @@
 #include "platform/host/params/param_block.h"
 #include "plugin/changes/reactions.h"
 #include "plugin/modifier.h"
+#include "plugin/parameters.h"
 
 namespace Vitrane::VNShatter {
 namespace {
 
 using enum Param;
-
-constexpr std::array<Param, 3> lockedCounts[] = {
-    {num_cubes_x, num_cubes_y, num_cubes_z},
-    {fragment_density_x, fragment_density_y, fragment_density_z},
-};
 
 struct OrderedPair {
     Param low;
@@ -89,6 +85,7 @@ Host::RefResult VitraneShatter::NotifyRefChanged(const Host::Interval&,
 Host::RefResult VitraneShatter::parameterChanged(Param param, Host::TimeValue t) {
     const ParamReader read(*this, t);
     keepCompanionsInStep(param, t);
+    showChange(param, t);
     // Only an artist's press starts an action; an assignment, an undo or a redo does not.
     if (Host::theHold.Holding()) startAction(param, t);
     if (param == clusters_go || param == clusters_preview_color) {

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "platform/host/plugins/class_desc.h"
+#include "platform/host/ui/param_map.h"
 
 namespace Host {
 
@@ -22,6 +23,16 @@ int ParamBlockDesc2::IDtoIndex(ParamID id) const {
 const ParamDef* ParamBlockDesc2::GetParamDef(ParamID id) const {
     const int index = IDtoIndex(id);
     return index < 0 ? nullptr : &params_[index];
+}
+
+void ParamBlockDesc2::SetUserDlgProc(int mapId,
+                                     std::unique_ptr<ParamMap2UserDlgProc> procedure) const {
+    if (IParamMap2* map = classDesc_.GetParamMap(mapId)) map->SetUserDlgProc(std::move(procedure));
+}
+
+ParamMap2UserDlgProc* ParamBlockDesc2::GetUserDlgProc(int mapId) const {
+    const IParamMap2* map = classDesc_.GetParamMap(mapId);
+    return map ? map->GetUserDlgProc() : nullptr;
 }
 
 }  // namespace Host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ namespace Host {
 
 class ClassDesc2;
 class INode;
+class ParamMap2UserDlgProc;
 class ReferenceTarget;
 class Texmap;
 
@@ -93,6 +95,10 @@ public:
     int IDtoIndex(ParamID id) const;
     /// Null when there is no such parameter.
     const ParamDef* GetParamDef(ParamID id) const;
+
+    /// The procedure of a rollout that is in the command panel; it ends with the rollout.
+    void SetUserDlgProc(int mapId, std::unique_ptr<ParamMap2UserDlgProc> procedure) const;
+    ParamMap2UserDlgProc* GetUserDlgProc(int mapId) const;
 
 private:
     ClassDesc2& classDesc_;

@@ -13,6 +13,8 @@ class Module;
 namespace Host {
 
 class FPInterface;
+class Interface;
+class IParamMap2;
 class Modifier;
 class ParamBlockDesc2;
 class ReferenceTarget;
@@ -39,6 +41,12 @@ public:
 
     /// Gives `owner` a new block for each description, as the reference that the description names.
     void MakeAutoParamBlocks(ReferenceTarget& owner) const;
+
+    /// Puts a rollout for each map of the modifier's blocks into the command panel.
+    void BeginEditParams(Interface& host, const Modifier& modifier) const;
+    void EndEditParams(Interface& host) const;
+    /// Null unless a modifier of this class has that rollout in the command panel.
+    IParamMap2* GetParamMap(int mapId) const;
 
     const std::vector<ParamBlockDesc2*>& paramBlockDescs() const { return paramBlockDescs_; }
     /// The static scripting interface with that id, or null.

@@ -30,6 +30,7 @@ void Interface::Reset() {
 
 void Interface::SetTime(TimeValue t) {
     time_ = t;
+    updateRollouts();
     RedrawViews();
 }
 
@@ -95,6 +96,7 @@ void Interface::BeginEditing(Modifier& modifier) {
 
 void Interface::EndEditing() {
     if (!edited_) return;
+    endInput();
     if (subObjectLevel_ != 0) SetSubObjectLevel(0);
     edited_->EndEditParams(*this);
     edited_.reset();

@@ -7,6 +7,7 @@
 #include "platform/host/scene/mod_context.h"
 #include "platform/host/scene/scene.h"
 #include "platform/host/scene/status_line.h"
+#include "platform/host/ui/command_panel.h"
 #include "platform/host/viewport/command_modes.h"
 
 namespace Host {
@@ -23,7 +24,7 @@ enum class CloneType {
 };
 
 /// The host application. Everything in the host is for its main thread only.
-class Interface : public StatusLine {
+class Interface : public StatusLine, public CommandPanel {
 public:
     Interface() = default;
     ~Interface();

@@ -42,4 +42,18 @@ void CommandPanel::ClearPickMode() {
     if (PickModeCallback* mode = std::exchange(pickMode_, nullptr)) mode->ExitMode();
 }
 
+void CommandPanel::updateRollouts() {
+    for (const auto& rollout : rollouts_) rollout->Update();
+}
+
+void CommandPanel::endInput() {
+    for (const auto& rollout : rollouts_) {
+        for (const auto& control : rollout->GetHWnd().children()) {
+            auto* spinner = dynamic_cast<ISpinnerControl*>(control.get());
+            if (spinner && spinner->held()) spinner->release(true);
+        }
+    }
+    ClearPickMode();
+}
+
 }  // namespace Host

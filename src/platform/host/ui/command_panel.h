@@ -47,6 +47,12 @@ public:
         return mapBrowser_ ? mapBrowser_(prompt) : nullptr;
     }
 
+protected:
+    /// Shows the parameters as they are at the host's current time.
+    void updateRollouts();
+    /// Ends a pick mode or a spinner's drag, so that neither leaves the undo hold open.
+    void endInput();
+
 private:
     std::vector<std::unique_ptr<IParamMap2>> rollouts_;
     PickModeCallback* pickMode_ = nullptr;

@@ -36,7 +36,8 @@ Control& controlOf(const ParamDef& param, const Win::Dialog& dialog) {
 IParamMap2::IParamMap2(IParamBlock2& block, int mapId)
     : block_(share(block)),
       mapId_(mapId),
-      dialog_(requireDialog(module(), block.GetDesc().maps()[mapId].dialogId), [this](const Win::Message& message) { return dispatch(message); }),
+      dialog_(requireDialog(module(), block.GetDesc().maps()[mapId].dialogId),
+              [this](const Win::Message& message) { return dispatch(message); }),
       title_(text(block.GetDesc().maps()[mapId].titleId)),
       open_(block.GetDesc().maps()[mapId].startsOpen) {
     for (const ParamDef& param : block.GetDesc().params()) {
@@ -61,7 +62,7 @@ void IParamMap2::Update() {
 }
 
 const Win::Module* IParamMap2::module() const {
-    return block_->GetDesc().classDesc().HInstance();
+    return GetDesc().classDesc().HInstance();
 }
 
 std::string IParamMap2::text(int stringId) const {

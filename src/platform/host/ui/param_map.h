@@ -26,6 +26,7 @@ public:
     /// `std::runtime_error` when they lack the dialog.
     IParamMap2(IParamBlock2& block, int mapId);
 
+    const ParamBlockDesc2& GetDesc() const { return block_->GetDesc(); }
     int mapId() const { return mapId_; }
     Win::Dialog& GetHWnd() { return dialog_; }
 
