@@ -8,7 +8,6 @@
 #include "platform/host/plugins/class_desc.h"
 #include "platform/host/scene/interface.h"
 #include "platform/host/ui/custom_controls.h"
-#include "platform/windows/module.h"
 
 namespace Host {
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/host/params/param_block.h"
+#include "platform/windows/module.h"
 #include "platform/windows/window.h"
 
 namespace Host {
