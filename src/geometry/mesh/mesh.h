@@ -76,7 +76,7 @@ public:
     explicit VNMesh(std::uint32_t contentFlags = 0) : contentFlags(contentFlags) {}
     /// Imports the named parts, without the faces that use a vertex twice. Asking for normals gives
     /// the host mesh specified normals.
-    VNMesh(Host::Mesh& host, std::uint32_t contentFlags);
+    VNMesh(Host::Mesh& host, std::uint32_t parts);
 
     /// A copy holds the vertices, the faces and the current parts, and shares the kd-trees.
     VNMesh(const VNMesh& other) { *this = other; }
@@ -105,6 +105,11 @@ public:
         return {position(face.v[0]), position(face.v[1]), position(face.v[2])};
     }
 
+    VNBBox faceBox(const VNFace& face) const {
+        VNBBox box;
+        for (const int corner : face.v) box.expand(position(corner));
+        return box;
+    }
     /// Along the normal, and twice as long as the face's area.
     VNPoint3 faceCross(const VNFace& face) const {
         const auto [a, b, c] = cornerPositions(face);
@@ -211,7 +216,7 @@ public:
     /// null, becomes the set of vertices that only the removed faces used.
     void deleteFaces(const VNBitSet& faceSet, VNBitSet* orphans, std::uint32_t keep);
     /// Removes vertices that no face uses, and renumbers the corners; says whether there were any.
-    /// Drops the edges, corner lists and vertex tree.
+    /// Drops the edges, the corner lists, the box and the vertex tree.
     bool deleteVertices(const VNBitSet& vertexSet);
     /// Removes the faces of the set and the vertices that only they used; keeps the attributes.
     void deleteFacesAndOrphans(const VNBitSet& faceSet);

@@ -1,0 +1,178 @@
+#include "geometry/mesh/mesh.h"
+#include "platform/host/mesh/mesh.h"
+
+namespace Vitrane {
+namespace {
+
+VNPoint3 fromHost(const Host::Point3& p) {
+    return {p.x, p.y, p.z};
+}
+
+Host::Point3 toHost(const VNPoint3& p) {
+    return {p.x, p.y, p.z};
+}
+
+/// Replaces `list` by `make(0)` to `make(count - 1)`.
+template <class Record, class Make>
+void fill(std::vector<Record>& list, std::size_t count, const Make& make) {
+    list.resize(count);
+    guardedParallelFor(0, static_cast<int>(count), [&](int i) { list[i] = make(i); });
+}
+
+/// The host faces that have three different vertices.
+std::vector<int> properFaces(const Host::Mesh& host) {
+    std::vector<int> kept;
+    kept.reserve(host.faces.size());
+    for (int i = 0; i < host.getNumFaces(); ++i) {
+        const auto [a, b, c] = host.faces[i].v;
+        if (!VNFace(a, b, c).isCollapsed()) kept.push_back(i);
+    }
+    return kept;
+}
+
+VNFace importFace(const Host::Mesh& host, int id) {
+    const Host::Face& from = host.faces[id];
+    VNFace face(from.v[0], from.v[1], from.v[2], from.smGroup);
+    face.setMaterialId(from.getMatID());
+    setFlags(face.flags, FaceSelected, host.faceSel[id]);
+    for (int side = 0; side < 3; ++side) face.setEdgeVisible(side, from.getEdgeVis(side));
+    return face;
+}
+
+void importNormals(VNMesh& mesh, const Host::MeshNormalSpec& from, const std::vector<int>& kept) {
+    if (from.normals.empty()) return;
+    VNNormalSpec& to = mesh.normals;
+    fill(to.normals, from.normals.size(),
+         [&](int i) { return VNNormal{fromHost(from.normals[i])}; });
+    fill(to.faces, kept.size(), [&](int i) { return from.faces[kept[i]].normalID; });
+    for (int face = 0; face < mesh.numFaces(); ++face) {
+        for (const int normal : to.faces[face]) {
+            to.normals[normal].tag |= static_cast<int>(mesh.face(face).smGroup);
+        }
+    }
+}
+
+void importMapChannels(VNMesh& mesh, const Host::Mesh& host, const std::vector<int>& kept) {
+    for (const auto& entry : host.maps) {
+        const Host::MeshMap* from = host.usableMap(entry.first);
+        if (!from) continue;
+        VNMapChannel& to = mesh.mapChannels[entry.first];
+        fill(to.verts, from->tv.size(), [&](int i) { return fromHost(from->tv[i]); });
+        fill(to.faces, kept.size(), [&](int i) { return from->tf[kept[i]].t; });
+    }
+}
+
+/// What the export reads of a mesh, under the options whose parts are current.
+class ExportView {
+public:
+    ExportView(const VNMesh& mesh, VNExportOptions options)
+        : mesh_(mesh),
+          fromElements_(options.selectFromElements && mesh.has(ContentElements | ContentPolygons)),
+          fromPolygons_(options.selectFromPolygons && mesh.has(ContentPolygons)),
+          fromEdges_(options.edgesFromEdgeList && mesh.has(ContentEdges)) {}
+
+    bool isSelected(const VNFace& face) const {
+        if (face.isSelected()) return true;
+        if (fromPolygons_ && mesh_.polygons[face.polygon].flags & PolygonSelected) return true;
+        return fromElements_ &&
+               mesh_.elements[mesh_.polygons[face.polygon].element].flags & ElementSelected;
+    }
+    bool isEdgeVisible(const VNFace& face, int side) const {
+        return fromEdges_ ? mesh_.edges[face.e[side]].flags & EdgeVisible
+                          : face.isEdgeVisible(side);
+    }
+    bool isEdgeSelected(const VNFace& face, int side) const {
+        return fromEdges_ ? mesh_.edges[face.e[side]].flags & EdgeSelected
+                          : face.isEdgeSelected(side);
+    }
+
+private:
+    const VNMesh& mesh_;
+    bool fromElements_, fromPolygons_, fromEdges_;
+};
+
+Host::Face exportFace(const VNFace& from, const ExportView& view) {
+    Host::Face face{.v = from.v, .smGroup = from.smGroup};
+    face.setMatID(from.materialId());
+    for (int side = 0; side < 3; ++side) face.setEdgeVis(side, view.isEdgeVisible(from, side));
+    return face;
+}
+
+/// Serial, since the host's selections cannot be written from several threads.
+void exportSelections(const VNMesh& mesh, const ExportView& view, Host::Mesh& host) {
+    host.vertSel.SetSize(mesh.numVertices());
+    host.faceSel.SetSize(mesh.numFaces());
+    host.edgeSel.SetSize(3 * mesh.numFaces());
+    for (int i = 0; i < mesh.numVertices(); ++i) {
+        if (mesh.vertex(i).isSelected()) host.vertSel.Set(i);
+    }
+    for (int i = 0; i < mesh.numFaces(); ++i) {
+        if (view.isSelected(mesh.face(i))) host.faceSel.Set(i);
+        for (int side = 0; side < 3; ++side) {
+            if (view.isEdgeSelected(mesh.face(i), side)) host.edgeSel.Set(3 * i + side);
+        }
+    }
+}
+
+void exportMapChannel(int id, const VNMapChannel& from, Host::MeshMap& to) {
+    fill(to.tv, from.verts.size(), [&](int i) { return toHost(from.verts[i]); });
+    fill(to.tf, from.faces.size(), [&](int i) { return Host::TVFace{from.faces[i]}; });
+    to.flags = (to.flags & ~Host::MESHMAP_USER) | Host::MESHMAP_USED;
+    if (id == Host::vertexColorChannel) to.flags |= Host::MESHMAP_VERTCOLOR;
+    if (id == Host::textureChannel) to.flags |= Host::MESHMAP_TEXTURE;
+}
+
+}  // namespace
+
+VNMesh::VNMesh(Host::Mesh& host, std::uint32_t parts) {
+    fill(vertices, host.verts.size(), [&](int i) {
+        VNVertex vertex(fromHost(host.verts[i]));
+        setFlags(vertex.flags, VertexSelected, host.vertSel[i]);
+        return vertex;
+    });
+    const std::vector<int> kept = parts & ContentFaces ? properFaces(host) : std::vector<int>();
+    fill(faces, kept.size(), [&](int i) { return importFace(host, kept[i]); });
+    if (parts & ContentNormals) importNormals(*this, host.checkedNormals(), kept);
+    if (parts & ContentMaps) importMapChannels(*this, host, kept);
+    contentFlags = parts & (ContentFaces | ContentAttributes);
+
+    if (parts & (ContentEdges | ContentPolygons | ContentElements)) buildEdges();
+    if (parts & (ContentPolygons | ContentElements)) buildPolygons();
+    if (parts & ContentElements) buildElements();
+    if (parts & ContentVertexFaces) buildVertexFaces();
+    if (parts & ContentBBox) calcBBox();
+    if (parts & ContentVertexTree) buildVertexTree();
+    if (parts & ContentTriangleTree) buildTriangleTree();
+}
+
+bool VNMesh::toMaxMesh(Host::Mesh& host, VNExportOptions options) const {
+    if (!has(ContentFaces)) return false;
+    const ExportView view(*this, options);
+    host.setNumVerts(numVertices());
+    host.setNumFaces(numFaces());
+    fill(host.verts, vertices.size(), [&](int i) { return toHost(position(i)); });
+    fill(host.faces, faces.size(), [&](int i) { return exportFace(faces[i], view); });
+    exportSelections(*this, view, host);
+
+    if (hasNormals()) toMaxNormals(host);
+    if (hasMapChannels()) {
+        for (const auto& [id, channel] : mapChannels) exportMapChannel(id, channel, host.maps[id]);
+    } else {
+        host.maps.clear();
+    }
+    return true;
+}
+
+bool VNMesh::toMaxNormals(Host::Mesh& host) const {
+    if (normals.normals.empty() || normals.faces.size() != host.faces.size()) return false;
+    Host::MeshNormalSpec& to = host.SpecifyNormals();
+    fill(to.normals, normals.normals.size(),
+         [&](int i) { return toHost(normals.normals[i].normal); });
+    fill(to.faces, normals.faces.size(), [&](int i) {
+        return Host::MeshNormalFace{normals.faces[i], Host::MeshNormalFace::allSpecified};
+    });
+    to.built = true;
+    return true;
+}
+
+}  // namespace Vitrane

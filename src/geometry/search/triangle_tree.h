@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "geometry/maths/bbox.h"
+
+namespace Vitrane {
+
+class VNMesh;
+
+/// A balanced kd-tree over the faces of a mesh. Each level halves the faces of the one above at the
+/// median of their widest axis, and each node knows the box of its faces. The tree holds face
+/// indices only, so it serves every copy of the mesh.
+class TriangleTree {
+public:
+    TriangleTree() = default;
+    /// Leaves out faces with a corner that is not finite.
+    TriangleTree(const VNMesh& mesh, int leafSize);
+
+    std::size_t usedBytes() const {
+        return faceIds_.size() * sizeof(int) + boxes_.size() * sizeof(VNBBox);
+    }
+
+    /// Calls `visit(face)` for the faces of every leaf that is reached through boxes which `enters`
+    /// accepts, until it gives true. Says whether it did.
+    template <class Enters, class Visit>
+    bool search(const Enters& enters, const Visit& visit) const {
+        if (faceIds_.empty()) return false;
+        const int firstLeaf = 1 << depth_;
+        std::array<int, 32> pending{root};
+        for (int count = 1; count > 0;) {
+            const int node = pending[--count];
+            if (!enters(boxes_[node])) continue;
+            if (node < firstLeaf) {
+                pending[count++] = 2 * node + 1;
+                pending[count++] = 2 * node;
+                continue;
+            }
+            const int end = start(depth_, node - firstLeaf + 1);
+            for (int i = start(depth_, node - firstLeaf); i < end; ++i) {
+                if (visit(faceIds_[i])) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr int root = 1;  ///< The children of node n are 2n and 2n + 1.
+
+    /// Where the faces of a level's `place`-th node begin.
+    int start(int level, int place) const {
+        return static_cast<int>(faceIds_.size() * place >> level);
+    }
+    void sortFaces(const VNMesh& mesh, int leafSize);
+    void fitBoxes(const VNMesh& mesh);
+
+    int depth_ = 0;
+    std::vector<int> faceIds_;
+    std::vector<VNBBox> boxes_;
+};
+
+}  // namespace Vitrane
