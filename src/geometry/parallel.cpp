@@ -28,7 +28,7 @@ TaskScheduler::TaskScheduler() {
 TaskScheduler::~TaskScheduler() = default;
 
 void TaskScheduler::initialize(int threads) {
-    arena_ = std::make_unique<Arena>(threads > 0 ? threads : tbb::task_arena::automatic);
+    arena_ = threads > 0 ? std::make_unique<Arena>(threads) : std::make_unique<Arena>();
 }
 
 void TaskScheduler::terminate() {
