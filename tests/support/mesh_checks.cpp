@@ -90,7 +90,9 @@ void markFolds(const Host::Mesh& mesh, std::span<const Side> edge, const IsInner
             }
             const Vector a = areaOf(mesh, side.face), b = areaOf(mesh, other.face);
             if (dot(a, b) >= upsideDownCosine * length(a) * length(b)) continue;
-            folded[length(a) < length(b) ? side.face : other.face] = true;
+            const auto smaller =
+                std::min(std::pair(length(a), side.face), std::pair(length(b), other.face));
+            folded[smaller.second] = true;
         }
     }
 }
