@@ -65,10 +65,9 @@ struct DamageData {
 
 /// The part of the Clustering stage's result that refers to no element.
 struct ClusteringResult {
-    VNMesh mesh{0};       ///< The output.
-    VNMesh baseMesh{0};   ///< The output before tessellation, relax, scaling and colours.
-    VNMesh savedMesh{0};  ///< The base mesh before debris was removed.
-    int kindsMask = 0;    ///< The kinds of the levels built last.
+    VNMesh mesh{0};      ///< The output.
+    VNMesh baseMesh{0};  ///< The output before tessellation, relax, scaling and colours.
+    int kindsMask = 0;   ///< The kinds of the levels built last.
 
     Host::Interval clusteringValidity = Host::NEVER;
     Host::Interval colorValidity = Host::NEVER;

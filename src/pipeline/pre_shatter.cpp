@@ -1,0 +1,45 @@
+#include "engine/bridge/host_bridge.h"
+#include "engine/input_repair.h"
+#include "pipeline/shatter.h"
+
+namespace Vitrane::VNShatter {
+namespace {
+
+RepairParams readRepairParams(const ParamReader& read) {
+    const bool repair = read.isOn(Param::mesh_pre_shatter);
+    return {.weld = repair && read.isOn(Param::mesh_pre_weld),
+            .cap = repair && read.isOn(Param::mesh_pre_cap),
+            .weldThreshold = read.real(Param::mesh_pre_weld_threshold),
+            .relativeError = read.real(Param::relative_error)};
+}
+
+}  // namespace
+
+bool VNShatter::PreShatter(Host::TimeValue t, Host::Interval objectValidity) {
+    if (!objectValidity.contains(t)) return false;
+    if (input.validity.contains(t)) {
+        input.validity = objectValidity;
+        return true;
+    }
+
+    // Everything that was made from the old input goes, even if the new one is refused.
+    input.validity = Host::NEVER;
+    fragment.invalidate();
+    clustering.root.clearAll();
+    fragmentData.seedSet.reset();
+
+    VNMesh& mesh = input.mesh = extData.toVNMesh();
+    const RepairParams params = readRepairParams(ParamReader(*owner, t));
+    if (!isUsableInput(mesh) || !repairInput(mesh, params)) return false;
+
+    for (int f = 0; f < mesh.numFaces(); ++f) mesh.face(f).shatterData() = {.sourceFace = f};
+    mesh.buildTriangleTree(true);
+
+    const QuietWrites quiet(*owner);
+    PBSetFloat(*owner, Param::abs_err, t, absoluteTolerance(mesh, params.relativeError));
+    input.validity = objectValidity;
+    validity &= objectValidity;
+    return true;
+}
+
+}  // namespace Vitrane::VNShatter
