@@ -30,7 +30,8 @@ bool shareVisibleEdge(const VNFace& a, const VNFace& b) {
 void Carver::cutAndCap(VNMesh& piece, const SidePlane& plane) {
     const int oldVertices = piece.numVertices(), oldFaces = piece.numFaces();
     int addedFaces = 0;
-    if (piece.sliceSimpleRemove(plane.normal, plane.offset, tolerances_.length, addedFaces)) {
+    if (piece.sliceSimpleRemove(plane.normal, plane.offset, tolerances_.length, addedFaces,
+                                &source_)) {
         cleaner_.straightenBorder(piece, oldVertices, oldFaces);
         piece.compact();
         const int firstCapFace = piece.numFaces();
@@ -44,7 +45,8 @@ void Carver::cutAndCap(VNMesh& piece, const SidePlane& plane) {
 
 VNMesh& Carver::carve(const VNMesh& piece, std::span<const SidePlane> planes,
                       bool deleteCollinear) {
-    fragment_ = piece;
+    fragment_.vertices = piece.vertices;
+    fragment_.faces = piece.faces;
     for (const SidePlane& plane : planes) cutAndCap(fragment_, plane);
     setEdgeVisibility();
     if (deleteCollinear) cleaner_.removeCollinearVertices(fragment_);
@@ -79,7 +81,10 @@ bool Carver::isVisibleBetween(const VNFace& face, const VNFace& other) const {
 bool tagElementFaces(VNMesh& fragment, int elementId, int materialId) {
     bool onSurface = false;
     for (VNFace& face : fragment.faces) {
-        face.shatterData().elementId = elementId;
+        VNShatterFaceData& data = face.shatterData();
+        data.elementId = elementId;
+        // Only around the holes of an open input can a cap of another cut reach into the element.
+        data.elementSide = std::max(data.elementSide, -1);
         if (face.isInner()) face.setMaterialId(materialId);
         onSurface |= !face.isInner();
     }

@@ -14,8 +14,8 @@ public:
     Carver(const VNMesh& source, const Tolerances& tolerances)
         : source_(source), tolerances_(tolerances), cleaner_(source, tolerances) {}
 
-    /// Keeps the part of `piece` on the inner side of the plane, and closes the cut with inner faces
-    /// that carry the plane's side. Leaves no deleted records.
+    /// Keeps the part of `piece` on the inner side of the plane, and closes the cut with inner
+    /// faces that carry the plane's side. Caps of different planes need different sides.
     void cutAndCap(VNMesh& piece, const SidePlane& plane);
 
     /// The part of `piece` within all planes, valid until the next call. Its visible edges are the
@@ -29,7 +29,7 @@ private:
     const VNMesh& source_;
     Tolerances tolerances_;
     CollinearCleaner cleaner_;
-    VNMesh fragment_;
+    VNMesh fragment_{ContentFaces};
 };
 
 /// Gives every face the element's id and every inner face the material. Says whether a face of the

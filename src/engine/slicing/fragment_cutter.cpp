@@ -36,7 +36,8 @@ float largestCoordinate(const VNBBox& box) {
                     std::abs(box.max[box.max.maxAbsComponentIndex()]));
 }
 
-/// The side of `box` that has the most vertices of `piece` beyond it, if they are worth a cut.
+/// The side of `box` that has the most vertices of `piece` beyond it, if they are worth a cut. Its
+/// number is negative, to set it apart from the sides of the elements.
 std::optional<SidePlane> bestClip(const VNMesh& piece, const VNBBox& box) {
     constexpr int worthwhileShare = 5;
     std::array<int, 6> beyond{};
@@ -49,7 +50,7 @@ std::optional<SidePlane> bestClip(const VNMesh& piece, const VNBBox& box) {
     const int side = static_cast<int>(std::ranges::max_element(beyond) - beyond.begin());
     if (beyond[side] <= piece.numVertices() / worthwhileShare) return {};
     const int axis = side % 3;
-    SidePlane plane{.offset = side < 3 ? box.min[axis] : -box.max[axis], .side = -1};
+    SidePlane plane{.offset = side < 3 ? box.min[axis] : -box.max[axis], .side = -2 - side};
     plane.normal[axis] = side < 3 ? 1 : -1;
     return plane;
 }
@@ -58,22 +59,23 @@ class FragmentCutter {
 public:
     FragmentCutter(const VNMesh& source, ElementSpan elements, const SliceParams& params,
                    const std::function<bool()>& proceed)
-        : source_(source),
+        : source_(&source),
           elements_(elements),
           params_(params),
           proceed_(proceed),
-          workers_([this] { return Worker{Carver(source_, tolerances_)}; }),
+          workers_([this] { return Worker{Carver(*source_, tolerances_)}; }),
           fragments_(elements.size()) {}
 
     std::vector<Fragment> run() {
-        VNMesh whole(ContentFaces);
-        whole.vertices = source_.vertices;
-        whole.faces = source_.faces;
-        whole.calcBBox();
-        const VNBBox bounds = whole.getBBox();
+        VNBBox bounds;
+        for (const VNVertex& vertex : source_->vertices) bounds.expand(vertex.pos);
         origin_ = nearbyOrigin(bounds);
-        for (VNVertex& vertex : whole.vertices) vertex.pos -= origin_;
-        whole.resetBBox();
+        if (origin_ != VNPoint3()) {
+            moved_ = *source_;
+            moved_.invalidate(ContentSpatial);
+            for (VNVertex& vertex : moved_.vertices) vertex.pos -= origin_;
+            source_ = &moved_;
+        }
 
         std::vector<Site> sites = locateElements({bounds.min - origin_, bounds.max - origin_});
         tolerances_ = {workingTolerance(bounds, sites), params_.relTolerance};
@@ -81,9 +83,10 @@ public:
         // One guarded loop holds the workers, and within it the halves fork as tasks.
         const auto start = [&](LoopRange range) {
             parallel_ = range.parallel;
-            descend(whole, sites);
+            descend(*source_, sites);
         };
-        if (!taskScheduler.isActive() || !taskScheduler.tryRun({0, 1}, heavyGrain, start)) start({});
+        if (!taskScheduler.isActive() || !taskScheduler.tryRun({0, 1}, heavyGrain, start))
+            start({});
         return std::move(fragments_);
     }
 
@@ -133,12 +136,13 @@ private:
     /// element would deform it, and one below the rounding would make slivers of what coincides.
     /// Neighbours must judge their common side alike, so one value serves for all.
     float workingTolerance(const VNBBox& bounds, std::span<const Site> sites) {
-        constexpr float shareOfElement = 1e-3f;
+        constexpr float shareOfElement = 1e-4f;
         constexpr float roundingsPerVertex = 4;
         const float thinnest = std::ranges::min(sites, {}, &Site::thickness).thickness;
         planeRounding_ = floatEpsilon * largestCoordinate(bounds);
-        const float vertexRounding = roundingsPerVertex * floatEpsilon *
-                                     largestCoordinate({bounds.min - origin_, bounds.max - origin_});
+        const float vertexRounding =
+            roundingsPerVertex * floatEpsilon *
+            largestCoordinate({bounds.min - origin_, bounds.max - origin_});
         return std::max(vertexRounding, std::min(std::max(params_.absTolerance, planeRounding_),
                                                  shareOfElement * thinnest));
     }
@@ -183,7 +187,11 @@ private:
             if (current.numFaces() <= smallPiece) break;
             const std::optional<SidePlane> plane = bestClip(current, box);
             if (!plane) break;
-            if (!piece) piece = around;
+            if (!piece) {
+                piece.emplace(ContentFaces);
+                piece->vertices = around.vertices;
+                piece->faces = around.faces;
+            }
             workers_.local().carver.cutAndCap(*piece, *plane);
         }
         return piece;
@@ -206,12 +214,13 @@ private:
         fragments_[index] = {mesh.vertices, mesh.faces, onSurface};
     }
 
-    const VNMesh& source_;
+    const VNMesh* source_;  ///< Relative to `origin_`.
     ElementSpan elements_;
     const SliceParams& params_;
     const std::function<bool()>& proceed_;
 
     VNPoint3 origin_;
+    VNMesh moved_;
     float planeRounding_ = 0;  ///< How exactly the elements' planes and corners are known.
     Tolerances tolerances_;
     tbb::enumerable_thread_specific<Worker> workers_;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "geometry/cutting/edge_numbers.h"
+#include "geometry/cutting/plane_depths.h"
 #include "geometry/cutting/precise.h"
 #include "geometry/mesh/mesh.h"
 
@@ -54,18 +55,19 @@ constexpr auto splitCaseByCode = [] {
 
 class PlaneCut {
 public:
-    PlaneCut(VNMesh& mesh, const VNPoint3& normal, float offset)
-        : mesh_(mesh), normal_(normal), offset_(offset) {}
+    /// `depths` says how far each vertex lies below the plane; exactly zero means on it.
+    PlaneCut(VNMesh& mesh, const VNPoint3& normal, std::span<const double> depths)
+        : mesh_(mesh), normal_(normal), depths_(depths) {}
 
     /// Gives the union of the vertices' new flags.
-    std::uint32_t classifyVertices(double eps) {
+    std::uint32_t classifyVertices() {
         std::uint32_t found = 0;
-        for (VNVertex& vertex : mesh_.vertices) {
+        for (int v = 0; v < mesh_.numVertices(); ++v) {
+            VNVertex& vertex = mesh_.vertex(v);
             if (vertex.isDeleted()) continue;
-            const double s = depth(vertex.pos);
-            const std::uint32_t place = s > eps     ? VertexBelow | VertexDeleted
-                                        : s >= -eps ? VertexOnPlane
-                                                    : VertexAbove;
+            const std::uint32_t place = depths_[v] > 0    ? VertexBelow | VertexDeleted
+                                        : depths_[v] == 0 ? VertexOnPlane
+                                                          : VertexAbove;
             vertex.flags = (vertex.flags & ~(offPlane | VertexOnPlane)) | place;
             found |= place;
         }
@@ -112,9 +114,6 @@ public:
     }
 
 private:
-    /// How far a point lies below the plane.
-    double depth(const VNPoint3& p) const { return offset_ - normal_.dot(p); }
-
     std::uint32_t place(int vertex) const { return mesh_.vertex(vertex).flags & offPlane; }
 
     bool boundsKeptSide(const VNFace& face) const {
@@ -125,7 +124,7 @@ private:
     void addCutVertex(int a, int b) {
         // In this form neither swapping the ends nor negating the plane changes a single bit.
         const VNPoint3 p = mesh_.position(a), q = mesh_.position(b);
-        const double s = depth(p), t = depth(q);
+        const double s = depths_[a], t = depths_[b];
         const Point3d crossing = (Point3d(q) * s - Point3d(p) * t) * (1 / (s - t));
         mesh_.addVertex(crossing.rounded(), VertexCut | VertexOnPlane);
     }
@@ -151,17 +150,20 @@ private:
 
     VNMesh& mesh_;
     Point3d normal_;
-    double offset_;
+    std::span<const double> depths_;
 };
 
 }  // namespace
 
-bool VNMesh::sliceSimpleRemove(const VNPoint3& normal, float offset, float eps, int& addedFaces) {
+bool VNMesh::sliceSimpleRemove(const VNPoint3& normal, float offset, float eps, int& addedFaces,
+                               const VNMesh* source) {
     if (faces.empty()) return false;
     addedFaces = 0;
 
-    PlaneCut cut(*this, normal, offset);
-    const std::uint32_t places = cut.classifyVertices(std::max(eps, 0.0f));
+    thread_local std::vector<double> depths;
+    measureDepths(*this, {normal, offset, eps}, source, depths);
+    PlaneCut cut(*this, normal, depths);
+    const std::uint32_t places = cut.classifyVertices();
     if (!(places & VertexBelow)) return false;
 
     thread_local std::vector<int> crossed;

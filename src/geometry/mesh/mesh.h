@@ -246,7 +246,11 @@ public:
     /// cut open. Vertices within `eps` count as on the plane; a face in the plane stays with the
     /// side whose solid it bounds. The opposite plane gives exactly the same cut vertices. Says
     /// whether a face was removed, and then leaves no part current but the faces.
-    bool sliceSimpleRemove(const VNPoint3& normal, float offset, float eps, int& addedFaces);
+    ///
+    /// With the `source` whose faces this mesh's are parts of, all pieces of it are divided along
+    /// the same lines, even where a face barely leaves the plane.
+    bool sliceSimpleRemove(const VNPoint3& normal, float offset, float eps, int& addedFaces,
+                           const VNMesh* source = nullptr);
     /// Closes the open borders on a plane with faces that wind like those around them. Where a
     /// border leaves the plane, the cap follows it. Says whether a face was added.
     bool capPlane(const VNPoint3& normal, float offset, float eps, float relErr,
