@@ -15,7 +15,6 @@ const Host::GenSubObjType subObjectTypes[] = {
     {"Clusters", iconPrefix, 4}, {"Center", iconPrefix, 5},  {"Map", iconPrefix, 6},
 };
 
-constexpr int objectLevel = 0;
 constexpr int centerLevel = static_cast<int>(GizmoId::Center);
 
 }  // namespace

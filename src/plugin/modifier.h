@@ -22,6 +22,9 @@ namespace Vitrane::VNShatter {
 class ParamReader;
 class VNShatter;
 
+/// The sub-object level without a gizmo. Every other level has the number of its gizmo.
+inline constexpr int objectLevel = 0;
+
 /// One application of the modifier to a node of the scene.
 struct Application {
     std::shared_ptr<Host::INode> node;
@@ -117,6 +120,11 @@ public:
                Host::Point3 factors, bool localOrigin) override;
     void TransformFinish(Host::TimeValue t) override;
     void TransformCancel(Host::TimeValue t) override { TransformFinish(t); }
+
+    /// Draws the active gizmo, or at the object level the box of the seeds. Answers 0, and draws
+    /// nothing, unless the modifier is being edited and the context has been evaluated.
+    int Display(Host::TimeValue t, Host::INode* node, Host::ViewExp& view,
+                Host::ModContext* context) override;
 
     /// Maps the local points of a gizmo into world space; each of the three may be null. The
     /// Lattice gizmo contributes its translation and scale only.

@@ -5,6 +5,7 @@
 #include "platform/host/core/hold.h"
 #include "platform/host/plugins/publishing.h"
 #include "platform/host/scene/interface.h"
+#include "platform/host/ui/param_map.h"
 #include "platform/host/viewport/gizmo_drag.h"
 #include "runner/errors.h"
 #include "runner/parameters.h"
@@ -88,6 +89,14 @@ Host::GraphicsWindow Artist::drawing(int level) {
     host().DisplayGizmos(view);
     host().SetSubObjectLevel(objectLevel);
     return std::move(*view.getGW());
+}
+
+const Host::CommandPanel& Artist::openPanel() {
+    // A type that a script chose gets its controls only when the rollouts are made.
+    host().EndEditing();
+    host().BeginEditing(*modifier_);
+    for (const auto& rollout : host().rollouts()) rollout->SetOpen(true);
+    return host();
 }
 
 std::vector<PlacedMesh> Artist::press(std::string_view button) {

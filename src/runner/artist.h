@@ -6,6 +6,7 @@
 
 #include "platform/host/params/param_block.h"
 #include "platform/host/scene/modifier.h"
+#include "platform/host/ui/command_panel.h"
 #include "platform/host/viewport/graphics_window.h"
 #include "runner/options.h"
 #include "runner/placed_mesh.h"
@@ -39,6 +40,9 @@ public:
 
     /// What the modifier draws at a sub-object level.
     Host::GraphicsWindow drawing(int level);
+
+    /// Brings all the rollouts up to date, and opens them.
+    const Host::CommandPanel& openPanel();
 
     /// Presses a button that makes nodes, and gives those. Throws `GaveUp` when there are none.
     std::vector<PlacedMesh> press(std::string_view button);

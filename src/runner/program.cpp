@@ -1,8 +1,8 @@
 #include "runner/program.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
-#include <iomanip>
 #include <iostream>
 #include <sstream>
 
@@ -15,6 +15,7 @@
 #include "runner/errors.h"
 #include "runner/files/obj_writer.h"
 #include "runner/files/output_files.h"
+#include "runner/pictures/panel_picture.h"
 #include "runner/pictures/viewport.h"
 #include "runner/sample.h"
 #include "runner/setup.h"
@@ -42,6 +43,9 @@ fs::path pluginPath() {
 
 std::string statistics(const Host::Modifier& modifier) {
     std::ostringstream text;
+    for (const auto& [label, value] : Host::GetCOREInterface()->statusFields()) {
+        text << label.substr(0, label.find_last_not_of(" :") + 1) << ": " << value << '\n';
+    }
     const std::chrono::duration<double, std::milli> time = modifier.evaluationTime();
     text << "evaluated in " << std::llround(time.count()) << " ms\n";
     return text.str();
@@ -56,6 +60,7 @@ Results shatter(const Options& options, const Setup& setup) {
     applySetup(setup, artist);
     Results results{.meshes = artist.evaluate(), .statistics = statistics(artist.modifier())};
     if (!options.view.empty()) results.drawing = artist.drawing(options.level);
+    if (!options.panel.empty()) results.panelPicture = panelPicture(artist.openPanel());
 
     // The buttons come last, and Explode last of all, since it may delete the node.
     if (options.snapshot || options.explode) results.meshes.clear();

@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 
 #include <cairo.h>
+
+#include "runner/pictures/png_writer.h"
 
 namespace Vitrane::Runner {
 namespace {
@@ -14,7 +15,8 @@ constexpr double fontSize = 11;
 constexpr int capitalHeight = 8;
 
 cairo_t* newContext(Win::Size size) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
     cairo_t* context = cairo_create(surface);
     cairo_surface_destroy(surface);
 
@@ -89,7 +91,8 @@ void Canvas::text(const Win::Rect& rect, std::string text, const TextStyle& styl
     }
     if (textWidth(text, style.bold) > rect.width) {
         while (std::ssize(text) > rect.width) dropLastCharacter(text);
-        while (!text.empty() && textWidth(text + "…", style.bold) > rect.width) dropLastCharacter(text);
+        while (!text.empty() && textWidth(text + "…", style.bold) > rect.width)
+            dropLastCharacter(text);
         text += "…";
     }
 
@@ -120,17 +123,7 @@ void Canvas::image(const Win::Rect& rect, const Win::ImageList& list, int index,
 }
 
 std::string Canvas::png() const {
-    const auto append = [](void* bytes, const unsigned char* data, unsigned length) {
-        static_cast<std::string*>(bytes)->append(data, data + length);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    std::string bytes;
-    cairo_status_t status = cairo_status(cairo_.get());
-    if (status == CAIRO_STATUS_SUCCESS) {
-        status = cairo_surface_write_to_png_stream(cairo_get_target(cairo_.get()), append, &bytes);
-    }
-    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(cairo_status_to_string(status));
-    return bytes;
+    return encodePng(cairo_.get());
 }
 
 void Canvas::setColor(Win::Color color, double opacity) {

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include <cairo.h>
 #include <oneapi/tbb/parallel_for.h>
 
 #include "runner/pictures/overlay.h"
+#include "runner/pictures/png_writer.h"
 #include "runner/pictures/surface.h"
 
 namespace Vitrane::Runner {
@@ -64,7 +64,7 @@ std::uint32_t pixelAt(const Surface& surface, const Grid<Ink>& overlay, int pixe
 }
 
 /// The world's axes in the lower left corner, for whoever is about to move a gizmo.
-void drawTripod(cairo_surface_t* picture) {
+void drawTripod(cairo_t* pen) {
     struct Axis {
         const char* name;
         Point3 direction;
@@ -75,9 +75,6 @@ void drawTripod(cairo_surface_t* picture) {
                              {"z", {0, 0, 1}, {0.45f, 0.62f, 0.96f}}};
     constexpr float length = 32;
 
-    const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> owner(cairo_create(picture),
-                                                                   cairo_destroy);
-    cairo_t* const pen = owner.get();
     cairo_translate(pen, 52, pictureHeight - 48);
     cairo_set_line_cap(pen, CAIRO_LINE_CAP_ROUND);
     cairo_select_font_face(pen, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -92,18 +89,6 @@ void drawTripod(cairo_surface_t* picture) {
         cairo_move_to(pen, label.x - 4, label.y + 3);
         cairo_show_text(pen, name);
     }
-}
-
-std::string encodePng(cairo_surface_t* picture) {
-    const auto append = [](void* bytes, const unsigned char* data, unsigned count) {
-        static_cast<std::string*>(bytes)->append(data, data + count);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    std::string bytes;
-    if (cairo_surface_write_to_png_stream(picture, append, &bytes) != CAIRO_STATUS_SUCCESS) {
-        throw std::bad_alloc();
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -126,8 +111,10 @@ std::string viewportPicture(std::span<const PlacedMesh> meshes,
                                             CAIRO_FORMAT_RGB24, pictureWidth, pictureHeight,
                                             pictureWidth * sizeof(std::uint32_t)),
         cairo_surface_destroy);
-    drawTripod(picture.get());
-    return encodePng(picture.get());
+    const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> pen(cairo_create(picture.get()),
+                                                                 cairo_destroy);
+    drawTripod(pen.get());
+    return encodePng(pen.get());
 }
 
 }  // namespace Vitrane::Runner
