@@ -50,13 +50,12 @@ std::unique_ptr<Host::RestoreObj> VitraneShatter::BeginResetUndo(Host::TimeValue
 ResetRestore::ResetRestore(VitraneShatter& modifier) : modifier_(Host::share(modifier)) {}
 
 void ResetRestore::Capture(Host::TimeValue t) {
-    time_ = t;
     for (const Param param : fittedParams(ParamReader(*modifier_, t))) {
         values_.emplace_back(param, modifier_->paramBlock()->entries(idOf(param)));
     }
     for (const GizmoId gizmo : allGizmos) {
         if (const Host::Control* controller = modifier_->gizmoController(gizmo)) {
-            gizmos_.emplace_back(gizmo, controller->GetValue(t));
+            gizmos_.emplace_back(gizmo, controller->track());
         }
     }
     for (const auto& [node, context, engine] : modifier_->applications()) {
@@ -73,9 +72,7 @@ void ResetRestore::Restore(bool) {
             modifier_->paramBlock()->setEntries(idOf(param), entries);
         }
     }
-    for (const auto& [gizmo, tm] : gizmos_) {
-        modifier_->gizmoController(gizmo)->SetValue(time_, Host::SetXFormPacket::Set(tm));
-    }
+    for (const auto& [gizmo, track] : gizmos_) modifier_->gizmoController(gizmo)->setTrack(track);
     for (const auto& [weakContext, box] : contextBoxes_) {
         const std::shared_ptr<Host::ModContext> context = weakContext.lock();
         if (VNShatter* engine = context ? engineOf(*context) : nullptr) engine->modContextBox = box;

@@ -30,9 +30,8 @@ public:
 
 private:
     std::shared_ptr<VitraneShatter> modifier_;
-    Host::TimeValue time_ = 0;
     std::vector<std::pair<Param, Host::IParamBlock2::Entries>> values_;
-    std::vector<std::pair<GizmoId, Host::Matrix3>> gizmos_;
+    std::vector<std::pair<GizmoId, Host::Track<Host::Matrix3>>> gizmos_;
     std::vector<std::pair<std::weak_ptr<Host::ModContext>, VNBBox>> contextBoxes_;
 };
 
