@@ -1,0 +1,124 @@
+#include "engine/surface/attributes.h"
+
+#include "geometry/cutting/precise.h"
+
+namespace Vitrane::VNShatter {
+namespace {
+
+using CornerValues = std::array<VNPoint3, 3>;
+
+int sourceOf(const VNFace& face) {
+    return face.shatterData().sourceFace;
+}
+
+/// The values at the corners of an output face, given those at the corners of its source face. The
+/// weights are areas in double precision, which stay true on slivers.
+CornerValues valuesOnFace(const VNMesh& input, const VNMesh& output, const VNFace& face,
+                          const CornerValues& values) {
+    if (!(face.flags & FaceInterpolate)) return values;
+    const auto [a, b, c] = input.cornerPositions(input.face(sourceOf(face)));
+    const Point3d normal = areaVector(a, b, c);
+    const double whole = normal.lengthSquared();
+    if (!(whole > 0)) return values;
+
+    CornerValues result;
+    for (int k = 0; k < 3; ++k) {
+        const Point3d p = output.position(face.v[k]);
+        const double v = areaVector(a, p, c).dot(normal) / whole;
+        const double w = areaVector(a, b, p).dot(normal) / whole;
+        result[k] =
+            (Point3d(values[0]) * (1 - v - w) + Point3d(values[1]) * v + Point3d(values[2]) * w)
+                .rounded();
+    }
+    return result;
+}
+
+VNMapChannel transferMapChannel(const VNMesh& input, const VNMesh& output,
+                                const VNMapChannel& from) {
+    VNMapChannel to;
+    to.faces.resize(output.faces.size());
+    to.verts.resize(3 * output.faces.size());
+    guardedParallelFor(0, output.numFaces(), [&](int i) {
+        to.faces[i] = {3 * i, 3 * i + 1, 3 * i + 2};
+        const VNFace& face = output.face(i);
+        if (sourceOf(face) < 0) return;
+        const auto [a, b, c] = from.faces[sourceOf(face)];
+        std::ranges::copy(
+            valuesOnFace(input, output, face, {from.verts[a], from.verts[b], from.verts[c]}),
+            to.verts.begin() + 3 * i);
+    });
+    return to;
+}
+
+/// Points every corner at its normal, numbering them in order of first use. Gives their number, and
+/// in `copies` the place of each input normal that is kept, or -1.
+int numberNormals(const VNNormalSpec& from, VNMesh& output, std::vector<int>& copies) {
+    int count = 0;
+    copies.assign(from.normals.size(), -1);
+    output.normals.faces.resize(output.faces.size());
+    for (int i = 0; i < output.numFaces(); ++i) {
+        const VNFace& face = output.face(i);
+        VNTVFace& row = output.normals.faces[i];
+        if (sourceOf(face) < 0) {
+            row.fill(count++);
+        } else if (face.flags & FaceInterpolate) {
+            for (int& normal : row) normal = count++;
+        } else {
+            for (int k = 0; k < 3; ++k) {
+                int& copy = copies[from.faces[sourceOf(face)][k]];
+                if (copy < 0) copy = count++;
+                row[k] = copy;
+            }
+        }
+    }
+    return count;
+}
+
+/// Writes the normals that belong to one face alone.
+void makeOwnNormals(const VNMesh& input, VNMesh& output, int faceId) {
+    const VNFace& face = output.face(faceId);
+    const VNTVFace& row = output.normals.faces[faceId];
+    std::vector<VNNormal>& to = output.normals.normals;
+    if (sourceOf(face) < 0) {
+        const auto [a, b, c] = output.cornerPositions(face);
+        to[row[0]] = {areaVector(a, b, c).normalized().rounded(), face.shatterData().elementSide};
+    } else if (face.flags & FaceInterpolate) {
+        const std::vector<VNNormal>& from = input.normals.normals;
+        const auto [a, b, c] = input.normals.faces[sourceOf(face)];
+        const CornerValues normals =
+            valuesOnFace(input, output, face, {from[a].normal, from[b].normal, from[c].normal});
+        for (int k = 0; k < 3; ++k) to[row[k]] = {normals[k]};
+    }
+}
+
+}  // namespace
+
+MappingParams::MappingParams(const VNMatrix4& gizmo, float mapScale) : transform(gizmo) {
+    constexpr float inchesPerMetre = 39.37f;
+    transform.preScale(VNPoint3(mapScale * inchesPerMetre));
+}
+
+void transferMapping(const VNMesh& input, VNMesh& output, const MappingParams& params) {
+    if (output.hasMapChannels() || !input.hasMapChannels()) return;
+    output.mapChannels.clear();
+    for (const auto& [id, from] : input.mapChannels) {
+        VNMapChannel& to = output.mapChannels[id] = transferMapChannel(input, output, from);
+        // Not by selection: faces that were selected in the input still are.
+        output.boxMapFaces(to, params.transform, FaceInner);
+    }
+    output.contentFlags |= ContentMaps;
+}
+
+void transferNormals(const VNMesh& input, VNMesh& output) {
+    if (output.hasNormals() || !input.hasNormals() || input.normals.faces.empty()) return;
+    std::vector<int> copies;
+    std::vector<VNNormal>& normals = output.normals.normals;
+    normals.resize(numberNormals(input.normals, output, copies));
+    guardedParallelFor(0, static_cast<int>(copies.size()), [&](int i) {
+        if (copies[i] >= 0) normals[copies[i]] = input.normals.normals[i];
+    });
+    guardedParallelFor(0, output.numFaces(), [&](int i) { makeOwnNormals(input, output, i); });
+    output.contentFlags |= ContentNormals;
+}
+
+}  // namespace Vitrane::VNShatter
