@@ -50,6 +50,9 @@ public:
     /// The mesh of the last stage that ran; null before the first evaluation and after an abort.
     VNMesh* output();
 
+    /// Destroys the elements together with all that names them, and asks for new fragments.
+    void clearElements();
+
     // Finishing a stage's mesh
 
     /// Deletes the fragments of `removal`, and joins those of each cluster of `glue`.

@@ -46,7 +46,9 @@ public:
         return transformVector(p) + getRow(3);
     }
 
-    // In both comparisons a NaN equals anything.
+    constexpr bool operator==(const VNMatrix4&) const = default;
+
+    // In these two comparisons a NaN equals anything.
     bool isIdentity() const;
     /// Ignores column 3.
     static bool equalsAffine(const VNMatrix4& a, const VNMatrix4& b);

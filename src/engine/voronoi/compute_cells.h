@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+
+#include "engine/voronoi/voro_cell.h"
+#include "geometry/maths/bbox.h"
+
+namespace Vitrane::VNShatter {
+
+/// The cells cannot be computed: voro++ met a fatal error, or its cells never tile the bounds.
+class VoronoiError : public std::runtime_error {
+public:
+    using runtime_error::runtime_error;
+};
+
+/// One cell for each seed, computed on all cores. Together they tile `bounds`, and each is the
+/// neighbour of its neighbours. A seed outside the bounds has an empty cell, and so has one that
+/// repeats an earlier seed as far as floats can tell at the size of the bounds.
+///
+/// Gives nothing when Escape was pressed. Throws `VoronoiError`.
+std::optional<ElementList<VoroCell>> computeCells(std::span<const VNPoint3> seeds,
+                                                  const VNBBox& bounds);
+
+}  // namespace Vitrane::VNShatter

@@ -1,0 +1,199 @@
+// The Fragment stage: from the seeds to elements, and from the elements to closed fragments.
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "engine/bridge/exceptions.h"
+#include "engine/bridge/progress.h"
+#include "engine/classify.h"
+#include "engine/element_shape.h"
+#include "engine/slicing/slice_elements.h"
+#include "engine/surface/inner_faces.h"
+#include "engine/voronoi/compute_cells.h"
+#include "geometry/maths/affine_parts.h"
+#include "geometry/parallel.h"
+#include "pipeline/seed_params.h"
+#include "pipeline/shatter.h"
+
+namespace Vitrane::VNShatter {
+namespace {
+
+std::string progressText(const std::string& percentage = "") {
+    return "Fragment process..." + percentage + "[Hold Esc to cancel the process]";
+}
+
+/// Artists count materials from 1.
+int readMaterialId(const ParamReader& read) {
+    const int id = read.integer(Param::mesh_material_id);
+    return id > 0 ? id - 1 : id;
+}
+
+/// The Lattice gizmo scales the seeds about its own origin and moves them; its rotation is already
+/// in the lattice. Cells are then stretched about the centre of the object, which gives the same
+/// fragments as cutting a squeezed copy of it would, without moving a vertex of the surface.
+VNMatrix4 seedsToMesh(const VNShatter& engine, const VNMatrix4& gizmo) {
+    VNPoint3 scale = gizmo.decompose().k;
+    VNPoint3 origin = gizmo.getRow(3);
+    const FragmentData& data = engine.fragmentData;
+    if (!data.isTetra() && data.stretch != VNPoint3(1)) {
+        const VNPoint3 centre = engine.modContextBox.center();
+        scale = scale / data.stretch;
+        origin = (origin - centre) / data.stretch + centre;
+    }
+    VNMatrix4 toContext;
+    toContext.setScale(scale);
+    toContext.setTranslationRow(origin);
+    return toContext * engine.modContextTM.inverse();
+}
+
+/// Whether the elements have a volume, and coordinates that a float can hold, in the mesh's frame.
+bool isUsableFrame(const VNMatrix4& toMesh, const VNBBox& latticeBox) {
+    constexpr float overhang = 8;  // of a coarse, turned lattice over its box
+    const VNPoint3 size = latticeBox.size();
+    const VNBBox reach = latticeBox.padded(overhang * size[size.maxComponentIndex()]);
+    return std::isnormal(MeshFrame(toMesh).determinant()) &&
+           reach.transformed(toMesh).size().isFinite();
+}
+
+SliceParams readSliceParams(const VNShatter& engine, const ParamReader& read) {
+    constexpr float finest = std::numeric_limits<float>::min();
+    const bool maxPrecision = read.isOn(Param::mesh_max_precision);
+    return {.toMesh = seedsToMesh(engine, read.gizmo(GizmoId::Lattice)),
+            .absTolerance = maxPrecision ? finest : read.real(Param::abs_err),
+            .relTolerance = maxPrecision ? finest : read.real(Param::relative_error),
+            .materialId = readMaterialId(read),
+            .deleteCollinear = read.isOn(Param::mesh_delete_collinear),
+            .insideLast = engine.fragmentData.isTetra()};
+}
+
+/// The seed box, a little wider so that no wall lies on a side of the object.
+VNBBox cellBounds(const VNShatter& engine) {
+    const VNPoint3 margin = engine.fragmentData.stretch * wallMarginOf(engine.modContextBox);
+    return {engine.latticeBox.min - margin, engine.latticeBox.max + margin};
+}
+
+template <class Result>
+Result unlessCancelled(std::optional<Result> result) {
+    if (!result) throw CancelFragmentException();
+    return std::move(*result);
+}
+
+void buildElements(VNShatter& engine, const ParamReader& read) {
+    FragmentData& data = engine.fragmentData;
+    engine.clearElements();
+    if (data.isTetra()) {
+        const int seed = read.integer(Param::fragment_seed);
+        data.tetrahedra = unlessCancelled(buildLatticeTetrahedra(data.lattice, seed));
+        return;
+    }
+    try {
+        data.cells = unlessCancelled(computeCells(data.seedSet.points(), cellBounds(engine)));
+    } catch (const VoronoiError&) {
+        throw CancelFragmentException("The Fragment process aborted: no cells for these points");
+    }
+}
+
+SliceResult carveFragments(VNShatter& engine, const ParamReader& read) {
+    const VNMesh& input = engine.input.mesh;
+    const ElementSpan elements = engine.fragmentData.elements();
+    const SliceParams params = readSliceParams(engine, read);
+    const auto hasShape = [](const ShatterElement* e) { return e->neighbourCount() > 0; };
+    if (std::ranges::none_of(elements, hasShape) ||
+        !isUsableFrame(params.toMesh, engine.latticeBox) ||
+        !classifyElements(input, elements, params.toMesh, params.absTolerance)) {
+        throw CancelFragmentException();
+    }
+    const auto showPercent = [](int percent) {
+        ReplacePrompt(progressText(std::to_string(percent) + "% "));
+    };
+    return unlessCancelled(sliceElements(input, elements, params, showPercent));
+}
+
+/// Gives every element its faces and its box, and the root level one cluster of all fragments.
+void registerFragments(VNShatter& engine) {
+    FragmentResult& result = engine.fragment;
+    const ElementSpan elements = engine.fragmentData.elements();
+    for (ShatterElement* element : elements) element->clearFaces();
+    for (int face = 0; face < result.mesh.numFaces(); ++face) {
+        const VNShatterFaceData& data = result.mesh.face(face).shatterData();
+        elements[data.elementId]->addFace(data.elementSide, face);
+    }
+    guardedParallelFor(
+        0, static_cast<int>(elements.size()), [&](int i) { elements[i]->updateBBox(result.mesh); },
+        mediumGrain);
+
+    result.maxElementVolume = 0;
+    std::vector<ShatterElement*> fragments;
+    for (ShatterElement* element : elements) {
+        if (!element->isOutside()) fragments.push_back(element);
+        if (!element->isCut()) continue;
+        result.maxElementVolume = std::max(result.maxElementVolume, element->volume());
+    }
+    engine.clustering.root.addCluster().setElements(std::move(fragments));
+}
+
+void recomputeFragments(VNShatter& engine, Host::TimeValue t) {
+    const ScopedPrompt prompt(progressText());
+    const ParamReader read(*engine.owner, t);
+    const FragmentData& data = engine.fragmentData;
+    FragmentResult& result = engine.fragment;
+
+    engine.damage.invalidate();
+    engine.clustering.invalidate();
+    engine.clustering.root.clearAll();
+    result.sliceValidity = result.materialValidity = Host::NEVER;
+    result.mesh = VNMesh(ContentFaces);
+    result.fragmentCount = 0;
+    engine.indexLists = {};
+    ArmEscapeCheck();
+    if (data.estimateElementCount() > readElementLimit(read)) throw MaxTetRestrictException();
+
+    // A type that has no name has no elements either, and that is no error.
+    if (data.isTetra() || data.type == FragmentType::PointCloud) {
+        if (!result.verticesValidity.contains(t)) buildElements(engine, read);
+        SliceResult slices = carveFragments(engine, read);
+        result.mesh = std::move(slices.mesh);
+        result.fragmentCount = slices.fragmentCount;
+        engine.indexLists = std::move(slices.lists);
+    }
+    registerFragments(engine);
+    result.verticesValidity = result.seedsValidity;
+}
+
+}  // namespace
+
+void VNShatter::clearElements() {
+    clustering.root.clearAll();
+    fragmentData.clearElements();
+    indexLists = {};
+    fragment.verticesValidity = fragment.sliceValidity = fragment.materialValidity = Host::NEVER;
+}
+
+bool VNShatter::runFragment(Host::TimeValue t) {
+    Host::Interval materialValidity = Host::FOREVER;
+    const int materialId = readMaterialId(ParamReader(*owner, t, materialValidity));
+    if (!fragment.sliceValidity.contains(t)) {
+        try {
+            recomputeFragments(*this, t);
+        } catch (const CancelFragmentException& error) {
+            ArmEscapeCheck();
+            clearElements();
+            DisplayTempPrompt(error.message, 5000);
+            throw;
+        }
+    } else if (!fragment.materialValidity.contains(t)) {
+        setInnerMaterialId(materialId, fragment.mesh);
+    }
+
+    // The interval of the seeds already takes the Lattice gizmo and the stretching into account.
+    fragment.sliceValidity = fragment.seedsValidity;
+    ParamReader(*owner, t, fragment.sliceValidity).narrowBy({Param::max_tet_amount});
+    if (fragment.verticesValidity.contains(t)) fragment.verticesValidity = fragment.seedsValidity;
+    fragment.materialValidity = materialValidity;
+    validity &= fragment.sliceValidity & materialValidity;
+    doneMask |= ClusterKind::Base;
+    return true;
+}
+
+}  // namespace Vitrane::VNShatter
