@@ -1,6 +1,7 @@
 #include "engine/slicing/collinear.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace Vitrane::VNShatter {
 
@@ -170,8 +171,13 @@ bool CollinearCleaner::removeVertex(int vertex) {
 
     const int oldFaces = mesh_->numFaces();
     const bool lineVisible = isSpokeVisible(fan_.front().at);
+    const auto dropsSurface = [&](int face) {
+        const int twin = findTwin(face);
+        return twin >= 0 && !(mesh_->face(face).isInner() && mesh_->face(twin).isInner());
+    };
     if (!refillSide(Wedges(fan_).first(*split), lineVisible) ||
-        !refillSide(Wedges(fan_).subspan(*split), lineVisible) || mesh_->numFaces() == oldFaces) {
+        !refillSide(Wedges(fan_).subspan(*split), lineVisible) || mesh_->numFaces() == oldFaces ||
+        std::ranges::any_of(std::views::iota(oldFaces, mesh_->numFaces()), dropsSurface)) {
         mesh_->faces.resize(oldFaces);
         return false;
     }
@@ -268,20 +274,27 @@ bool CollinearCleaner::refillSide(Wedges wedges, bool lineVisible) {
     return true;
 }
 
-void CollinearCleaner::registerFace(int face) {
-    VNFace& added = mesh_->face(face);
-    for (const int vertex : added.v) {
-        corners_.removeIf(vertex, [&](const auto& at) { return mesh_->face(at.face).isDeleted(); });
-        if (cornersAt(vertex).size() != 1) continue;
-        // Two faces that lie back to back, alone at a corner, enclose nothing.
-        VNFace& other = mesh_->face(cornersAt(vertex).front().face);
-        if (added.isSameTriangle(other)) {
-            added.setDeleted();
-            other.setDeleted();
-            return;
+int CollinearCleaner::findTwin(int face) const {
+    const VNFace& added = mesh_->face(face);
+    const auto valence = [&](int k) { return cornersAt(added.v[k]).size(); };
+    const int k = std::ranges::min({0, 1, 2}, {}, valence);
+    for (const VNFaceCorner& at : cornersAt(added.v[k])) {
+        const VNFace& other = mesh_->face(at.face);
+        if (!other.isDeleted() && added.isSameTriangle(other) &&
+            other.v[previousCorner(at.corner)] == added.v[nextCorner(k)]) {
+            return at.face;
         }
     }
-    for (int k = 0; k < 3; ++k) corners_.add(added.v[k], {face, k});
+    return -1;
+}
+
+void CollinearCleaner::registerFace(int face) {
+    if (const int twin = findTwin(face); twin >= 0) {
+        mesh_->face(face).setDeleted();
+        mesh_->face(twin).setDeleted();
+        return;
+    }
+    for (int k = 0; k < 3; ++k) corners_.add(mesh_->face(face).v[k], {face, k});
 }
 
 }  // namespace Vitrane::VNShatter

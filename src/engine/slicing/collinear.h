@@ -62,6 +62,9 @@ private:
     bool areAlike(int face, int other) const;
     float sourceArea(int face) const;
     bool refillSide(Wedges wedges, bool lineVisible);
+    /// The face that lies back to back with a new one, or -1.
+    int findTwin(int face) const;
+    /// Lists the corners of a new face. With a twin it encloses nothing, and both go.
     void registerFace(int face);
 
     const VNMesh& source_;

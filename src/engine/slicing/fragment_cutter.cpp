@@ -36,6 +36,23 @@ float largestCoordinate(const VNBBox& box) {
                     std::abs(box.max[box.max.maxAbsComponentIndex()]));
 }
 
+/// Volume over area: about half the thickness of the object's walls.
+float meanDepth(const VNMesh& mesh) {
+    struct Sums {
+        double volume = 0, area = 0;
+    };
+    const auto add = [&](Sums& sums, int face) {
+        const auto [a, b, c] = mesh.cornerPositions(mesh.face(face));
+        const Point3d area = areaVector(a, b, c);
+        sums = {sums.volume + area.dot(a) / 3, sums.area + area.length()};
+    };
+    const auto join = [](Sums& sums, const Sums& more) {
+        sums = {sums.volume + more.volume, sums.area + more.area};
+    };
+    const Sums sums = guardedReduce(0, mesh.numFaces(), Sums{}, add, join);
+    return sums.area > 0 ? static_cast<float>(std::abs(sums.volume) / sums.area) : 0;
+}
+
 /// The side of `box` that has the most vertices of `piece` beyond it, if they are worth a cut. Its
 /// number is negative, to set it apart from the sides of the elements.
 std::optional<SidePlane> bestClip(const VNMesh& piece, const VNBBox& box) {
@@ -132,19 +149,20 @@ private:
         return least;
     }
 
-    /// The input's tolerance knows nothing of the elements or of floats. One that is coarse for an
-    /// element would deform it, and one below the rounding would make slivers of what coincides.
+    /// The input's tolerance knows nothing of the elements or of floats. One that is coarse for an element or a wall would deform it, and one below the rounding would make slivers of what coincides.
     /// Neighbours must judge their common side alike, so one value serves for all.
     float workingTolerance(const VNBBox& bounds, std::span<const Site> sites) {
         constexpr float shareOfElement = 1e-4f;
+constexpr float shareOfWall = 5e-4f;
         constexpr float roundingsPerVertex = 4;
         const float thinnest = std::ranges::min(sites, {}, &Site::thickness).thickness;
-        planeRounding_ = floatEpsilon * largestCoordinate(bounds);
+        const float coarsest = std::min(shareOfElement * thinnest, shareOfWall * meanDepth(*source_));
+planeRounding_ = floatEpsilon * largestCoordinate(bounds);
         const float vertexRounding =
             roundingsPerVertex * floatEpsilon *
             largestCoordinate({bounds.min - origin_, bounds.max - origin_});
         return std::max(vertexRounding, std::min(std::max(params_.absTolerance, planeRounding_),
-                                                 shareOfElement * thinnest));
+                                                 coarsest));
     }
 
     /// `around` holds all of the input that lies in the elements of `sites`.

@@ -1,0 +1,193 @@
+#include <algorithm>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "geometry/mesh/mesh.h"
+#include "support/mesh_checks.h"
+#include "support/shapes.h"
+
+namespace Vitrane {
+namespace {
+
+using namespace Testing;
+
+VNMesh cutAndCapped(VNMesh mesh, const VNPoint3& normal, float offset, float eps) {
+    int addedFaces = 0;
+    mesh.sliceSimpleRemove(normal, offset, eps, addedFaces);
+    mesh.capPlane(normal, offset, eps, 1e-3f,
+                  {.faceFlags = FaceInner | FaceSelected, .vertexMask = VertexOnPlane});
+    mesh.compact();
+    return mesh;
+}
+
+VNMesh triangle(const VNPoint3& a, const VNPoint3& b, const VNPoint3& c) {
+    VNMesh mesh(ContentFaces | ContentBBox);
+    for (const VNPoint3& p : {a, b, c}) mesh.addVertex(p);
+    mesh.addFace(0, 1, 2);
+    return mesh;
+}
+
+/// Removes the faces all of whose corners pass the test.
+template <class Test>
+void openUp(VNMesh& mesh, const Test& test) {
+    VNBitSet chosen(mesh.numFaces());
+    for (int f = 0; f < mesh.numFaces(); ++f) {
+        chosen[f] = std::ranges::all_of(mesh.cornerPositions(mesh.face(f)), test);
+    }
+    mesh.deleteFaces(chosen, nullptr, ContentAttributes);
+}
+
+TEST(Slice, BothSidesAreClosedAndAddUpToTheWhole) {
+    const Voxel checkers[] = {{0, 0, 0}, {-1, -1, 0}, {0, -1, -1}, {-1, 0, -1}, {1, 1, 0}};
+    const std::pair<const char*, Host::Mesh> shapes[] = {
+        {"box", makeBox()},       {"sphere", makeSphere()},    {"L", makeL()},
+        {"torus", makeTorus()},   {"hollow", makeHollowBox()},
+        {"cubes that share edges", makeVoxels(checkers, 25)}};
+    for (const auto& [name, shape] : shapes) {
+        const VNMesh whole = toVNMesh(shape);
+        const MeshFigures expected = measure(whole);
+        for (int f = 0; f < whole.numFaces(); f += 1 + whole.numFaces() / 24) {
+            const auto [a, b, c] = whole.cornerPositions(whole.face(f));
+            const VNPoint3 askew(0.3f, -0.5f + 0.01f * f, 0.8f);
+            const std::pair<VNPoint3, VNPoint3> planes[] = {
+                {askew, a * 0.37f},             // anywhere
+                {askew, a},                     // through a vertex
+                {askew.cross(b - a), a},        // along an edge
+                {(b - a).cross(c - a), a},      // in a face
+                {VNPoint3(0, 0, 1), a * 0.5f},  // level
+            };
+            for (const auto& [direction, point] : planes) {
+                for (const float eps : {1e-38f, 1e-4f}) {
+                    SCOPED_TRACE(testing::Message() << name << ", face " << f << ", eps " << eps);
+                    const VNPoint3 n = direction.normalized();
+                    VNMesh both = cutAndCapped(whole, n, n.dot(point), eps);
+                    both.append(cutAndCapped(whole, -n, -n.dot(point), eps));
+                    const MeshFigures result = measure(both);
+                    ASSERT_EQ(result.openPieces, 0);
+                    ASSERT_NEAR(result.volume / expected.volume, 1, 1e-5);
+                    ASSERT_NEAR(result.outerArea / expected.area, 1, 1e-5);
+                    ASSERT_LT(result.foldedArea, 0.01);
+                }
+            }
+        }
+    }
+}
+
+TEST(Slice, EveryWayOfCrossingAFaceKeepsItsWindingAndItsEdges) {
+    for (int code = 0; code < 27; ++code) {
+        const std::array<float, 3> z{code % 3 - 1.0f, code / 3 % 3 - 1.0f, code / 9 - 1.0f};
+        if (std::ranges::min(z) >= 0 || std::ranges::max(z) <= 0) continue;
+        SCOPED_TRACE(code);
+        VNMesh mesh = triangle({0, 0, z[0]}, {4, 0, z[1]}, {0, 4, z[2]});
+        mesh.face(0).setEdgeVisible(0, true);
+        mesh.face(0).shatterData().sourceFace = 7;
+        int added = 0;
+        ASSERT_TRUE(mesh.sliceSimpleRemove({0, 0, 1}, 0, 1e-3f, added));
+        EXPECT_EQ(added, std::ranges::count(z, 1));
+        EXPECT_EQ(mesh.contentFlags, ContentFaces);
+
+        mesh.compact();
+        for (const VNFace& face : mesh.faces) {
+            EXPECT_GT(mesh.faceCross(face).z, 0);
+            EXPECT_TRUE(face.flags & FaceInterpolate);
+            EXPECT_EQ(face.shatterData().sourceFace, 7);
+            const auto p = mesh.cornerPositions(face);
+            for (int k = 0; k < 3; ++k) {
+                const bool alongCut = p[k].z == 0 && p[nextCorner(k)].z == 0;
+                EXPECT_GE(p[k].z, 0);
+                EXPECT_EQ(face.isEdgeSelected(k), alongCut);
+                EXPECT_EQ(face.isEdgeVisible(k), alongCut || (p[k].y == 0 && p[nextCorner(k)].y == 0));
+            }
+        }
+    }
+}
+
+TEST(Slice, APlaneThatOnlyTouchesKeepsAllOrNothing) {
+    VNMesh box = toVNMesh(makeBox());
+    const std::uint32_t content = box.contentFlags;
+    int added = -1;
+    EXPECT_FALSE(box.sliceSimpleRemove({0, 0, 1}, -49.99f, 0.1f, added));
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(box.contentFlags, content);
+    EXPECT_FALSE(box.capPlane({0, 0, 1}, -49.99f, 0.1f, 1e-3f, {}));
+    EXPECT_EQ(cutAndCapped(box, {0, 0, -1}, 49.99f, 0.1f).numFaces(), 0);
+}
+
+TEST(Slice, OppositePlanesMakeTheSameCutVertices) {
+    const auto cutVertices = [](float sign) {
+        const VNMesh half = cutAndCapped(toVNMesh(makeTorus()), VNPoint3(0.6f, 0, 0.8f) * sign,
+                                         1.7f * sign, 1e-4f);
+        std::set<std::array<float, 3>> points;
+        for (const auto& [p, flags, link] : half.vertices) {
+            if (flags & VertexCut) points.insert({p.x, p.y, p.z});
+        }
+        return points;
+    };
+    EXPECT_GT(cutVertices(1).size(), 20u);
+    EXPECT_EQ(cutVertices(1), cutVertices(-1));
+}
+
+TEST(Cap, FollowsTheRimOfAHoleThatBreaksTheCut) {
+    VNMesh box = toVNMesh(makeBox({100, 100, 100}, 3));
+    openUp(box, [](const VNPoint3& p) { return p.x == 50 && std::abs(p.y) + std::abs(p.z) < 40; });
+    EXPECT_EQ(measure(cutAndCapped(box, {0, 0, 1}, 0, 1e-3f)).openPieces, 0);
+}
+
+TEST(Cap, ClosesHolesAsTheFacesAroundThemWind) {
+    using Opening = bool (*)(const VNPoint3&);
+    const Voxel ring[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0},
+                          {2, 2, 0}, {1, 2, 0}, {0, 2, 0}, {0, 1, 0}};
+    const struct {
+        const char* name;
+        Host::Mesh shape;
+        Opening opening;
+        double volumeError;
+    } cases[] = {
+        {"concave", makeL(), [](const VNPoint3& p) { return p.z > 0; }, 1e-6},
+        {"ring", makeVoxels(ring, 10), [](const VNPoint3& p) { return p.z == 0; }, 1e-6},
+        {"touching", makeBox({100, 100, 100}, 4),
+         [](const VNPoint3& p) { return p.z == 50 && p.x * p.y >= 0 && std::abs(p.x) < 30 && std::abs(p.y) < 30; }, 1e-6},
+        {"warped", makeSphere(), [](const VNPoint3& p) { return p.x + 0.3f * p.y > 38; }, 0.05},
+    };
+    for (const auto& [name, shape, opening, volumeError] : cases) {
+        SCOPED_TRACE(name);
+        VNMesh mesh = toVNMesh(shape);
+        const MeshFigures whole = measure(mesh);
+        openUp(mesh, opening);
+        ASSERT_TRUE(mesh.capPlanes({}, 1e-3f, 1e-3f));
+        const MeshFigures capped = measure(mesh);
+        EXPECT_EQ(capped.openPieces, 0);
+        EXPECT_NEAR(capped.volume / whole.volume, 1, volumeError);
+        EXPECT_NEAR(capped.area / whole.area, 1, volumeError);
+        EXPECT_FALSE(mesh.capPlanes({}, 1e-3f, 1e-3f));
+    }
+}
+
+TEST(Cap, ExtendsThePartsThatAreKept) {
+    VNMesh box = toVNMesh(makeBox());
+    openUp(box, [](const VNPoint3& p) { return p.z == 50; });
+    box.buildEdges();
+    box.buildPolygons();
+    box.mapChannels[2] = box.mapChannels[1];
+    constexpr std::uint32_t kept = ContentEdges | ContentPolygons | ContentAttributes;
+    ASSERT_TRUE(box.capPlanes({.keep = kept, .faceFlags = FaceInner}, 1e-3f, 1e-3f));
+
+    ASSERT_TRUE(box.has(kept));
+    EXPECT_TRUE(std::ranges::none_of(box.edges, &VNEdge::isOpen));
+    EXPECT_EQ(box.polygons.back().faces, (std::vector{10, 11}));
+    for (const int f : {10, 11}) {
+        EXPECT_TRUE(box.face(f).isInner());
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(box.normals.normals.at(box.normals.faces.at(f)[k]).normal, VNPoint3(0, 0, 1));
+            const VNPoint3 p = box.position(box.face(f).v[k]);
+            for (const auto& [id, channel] : box.mapChannels) {
+                const VNPoint3 uv = channel.verts.at(channel.faces.at(f)[k]);
+                EXPECT_NEAR((uv - VNPoint3(p.x, p.y, 0) * 0.01f).length(), 0, 1e-6);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Vitrane
