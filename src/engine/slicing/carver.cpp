@@ -1,5 +1,8 @@
 #include "engine/slicing/carver.h"
 
+#include <algorithm>
+#include <array>
+
 namespace Vitrane::VNShatter {
 namespace {
 
@@ -10,6 +13,32 @@ void removeUnusedVertices(VNMesh& mesh) {
         for (const int v : face.v) mesh.vertex(v).flags &= ~VertexDeleted;
     }
     mesh.compact();
+}
+
+/// The plane that removes most of a sample of the vertices. Taking it first leaves the others less
+/// to do, and often nothing.
+SidePlane& deepestCut(const VNMesh& mesh, std::span<SidePlane> planes) {
+    constexpr int sampleSize = 24;
+    // An element with very many sides must not cost their square.
+    constexpr std::size_t mostCandidates = 32;
+    std::array<float, sampleSize> x, y, z;
+    for (int i = 0; i < sampleSize; ++i) {
+        const VNPoint3& p = mesh.vertices[mesh.vertices.size() * i / sampleSize].pos;
+        x[i] = p.x, y[i] = p.y, z[i] = p.z;
+    }
+    SidePlane* best = &planes.front();
+    int mostRemoved = 0;
+    for (SidePlane& plane : planes.first(std::min(planes.size(), mostCandidates))) {
+        int removed = 0;
+        for (int i = 0; i < sampleSize; ++i) {
+            removed += plane.normal.dot({x[i], y[i], z[i]}) < plane.offset;
+        }
+        if (removed > mostRemoved) {
+            mostRemoved = removed;
+            best = &plane;
+        }
+    }
+    return *best;
 }
 
 /// Whether two faces share an edge that one of them shows.
@@ -43,11 +72,15 @@ void Carver::cutAndCap(VNMesh& piece, const SidePlane& plane) {
     }
 }
 
-VNMesh& Carver::carve(const VNMesh& piece, std::span<const SidePlane> planes,
+VNMesh& Carver::carve(const VNMesh& piece, std::span<SidePlane> planes,
                       bool deleteCollinear) {
     fragment_.vertices = piece.vertices;
     fragment_.faces = piece.faces;
-    for (const SidePlane& plane : planes) cutAndCap(fragment_, plane);
+    while (!planes.empty() && fragment_.numFaces() > 0) {
+        std::swap(planes.front(), deepestCut(fragment_, planes));
+        cutAndCap(fragment_, planes.front());
+        planes = planes.subspan(1);
+    }
     setEdgeVisibility();
     if (deleteCollinear) cleaner_.removeCollinearVertices(fragment_);
     removeUnusedVertices(fragment_);

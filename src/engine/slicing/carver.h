@@ -19,8 +19,8 @@ public:
     void cutAndCap(VNMesh& piece, const SidePlane& plane);
 
     /// The part of `piece` within all planes, valid until the next call. Its visible edges are the
-    /// creases that the cuts made and the visible edges of the input.
-    VNMesh& carve(const VNMesh& piece, std::span<const SidePlane> planes, bool deleteCollinear);
+    /// creases that the cuts made and the visible edges of the input. Reorders `planes`.
+    VNMesh& carve(const VNMesh& piece, std::span<SidePlane> planes, bool deleteCollinear);
 
 private:
     void setEdgeVisibility();
