@@ -56,7 +56,7 @@ float meanDepth(const VNMesh& mesh) {
 /// The side of `box` that has the most vertices of `piece` beyond it, if they are worth a cut. Its
 /// number is negative, to set it apart from the sides of the elements.
 std::optional<SidePlane> bestClip(const VNMesh& piece, const VNBBox& box) {
-    constexpr int worthwhileShare = 5;
+    constexpr int worthwhileShare = 8;
     std::array<int, 6> beyond{};
     for (const VNVertex& vertex : piece.vertices) {
         for (int axis = 0; axis < 3; ++axis) {
@@ -108,9 +108,8 @@ public:
     }
 
 private:
-    /// Smaller pieces, or pieces for fewer elements, cost more to clip than they save.
+    /// Smaller pieces cost more to clip than that saves.
     static constexpr int smallPiece = 64;
-    static constexpr int fewElements = 2;
 
     struct Worker {
         Carver carver;
@@ -149,29 +148,28 @@ private:
         return least;
     }
 
-    /// The input's tolerance knows nothing of the elements or of floats. One that is coarse for an element or a wall would deform it, and one below the rounding would make slivers of what coincides.
-    /// Neighbours must judge their common side alike, so one value serves for all.
+    /// The input's tolerance knows nothing of the elements or of floats. One that is coarse for an
+    /// element or a wall would deform it, and one below the rounding would make slivers of what
+    /// coincides. Neighbours must judge their common side alike, so one value serves for all.
     float workingTolerance(const VNBBox& bounds, std::span<const Site> sites) {
         constexpr float shareOfElement = 1e-4f;
-constexpr float shareOfWall = 5e-4f;
+        constexpr float shareOfWall = 5e-4f;
         constexpr float roundingsPerVertex = 4;
         const float thinnest = std::ranges::min(sites, {}, &Site::thickness).thickness;
-        const float coarsest = std::min(shareOfElement * thinnest, shareOfWall * meanDepth(*source_));
-planeRounding_ = floatEpsilon * largestCoordinate(bounds);
+        const float coarsest =
+            std::min(shareOfElement * thinnest, shareOfWall * meanDepth(*source_));
+        planeRounding_ = floatEpsilon * largestCoordinate(bounds);
         const float vertexRounding =
             roundingsPerVertex * floatEpsilon *
             largestCoordinate({bounds.min - origin_, bounds.max - origin_});
-        return std::max(vertexRounding, std::min(std::max(params_.absTolerance, planeRounding_),
-                                                 coarsest));
+        return std::max(vertexRounding,
+                        std::min(std::max(params_.absTolerance, planeRounding_), coarsest));
     }
 
     /// `around` holds all of the input that lies in the elements of `sites`.
     void descend(const VNMesh& around, std::span<Site> sites) {
         if (stopped_) return;
-        if (std::ssize(sites) <= fewElements) {
-            for (const Site& site : sites) carve(around, site.index);
-            return;
-        }
+        if (sites.size() == 1) return carve(around, sites.front().index);
         VNBBox box, centres;
         for (const Site& site : sites) {
             box.expand(site.box);
