@@ -1,6 +1,5 @@
 #include "platform/host/core/reference_target.h"
 
-#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -29,7 +28,7 @@ ReferenceTarget::~ReferenceTarget() {
 }
 
 ReferenceTarget* ReferenceTarget::GetReference(int index) const {
-    return index >= 0 && index < NumRefs() ? references_[index].get() : nullptr;
+    return index >= 0 && index < NumRefs() ? references_[index].target.get() : nullptr;
 }
 
 void ReferenceTarget::ReplaceReference(int index, std::shared_ptr<ReferenceTarget> target) {
@@ -40,7 +39,7 @@ void ReferenceTarget::ReplaceReference(int index, std::shared_ptr<ReferenceTarge
 
         void Restore(bool) override { Redo(); }
         void Redo() override {
-            maker->setReference(index, std::exchange(other, maker->references_[index]));
+            maker->setReference(index, std::exchange(other, maker->references_[index].target));
             if (ReferenceTarget* current = maker->GetReference(index))
                 current->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
         }
@@ -51,7 +50,7 @@ void ReferenceTarget::ReplaceReference(int index, std::shared_ptr<ReferenceTarge
         auto record = std::make_unique<Replacement>();
         record->maker = std::move(self);
         record->index = index;
-        record->other = references_[index];
+        record->other = references_[index].target;
         theHold.Put(std::move(record));
     }
     setReference(index, std::move(target));
@@ -59,10 +58,11 @@ void ReferenceTarget::ReplaceReference(int index, std::shared_ptr<ReferenceTarge
 
 void ReferenceTarget::setReference(int index, std::shared_ptr<ReferenceTarget> target) {
     if (index >= NumRefs()) references_.resize(index + 1);
-    if (target == references_[index]) return;
-    if (target) target->dependents_.push_back(this);
-    if (const auto old = std::exchange(references_[index], std::move(target)))
-        old->dependents_.erase(std::ranges::find(old->dependents_, this));
+    Reference& reference = references_[index];
+    if (target == reference.target) return;
+    if (reference.target) reference.target->dependents_.erase(reference.place);
+    if (target) reference.place = target->dependents_.insert(target->dependents_.end(), this);
+    reference.target = std::move(target);
 }
 
 void ReferenceTarget::DeleteMe() {

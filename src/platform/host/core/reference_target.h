@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -72,7 +73,7 @@ public:
     void DeleteMe();
 
     /// Those who refer to this target, once for each reference, oldest first.
-    const std::vector<ReferenceTarget*>& dependents() const { return dependents_; }
+    const std::list<ReferenceTarget*>& dependents() const { return dependents_; }
 
     /// Sends a message to the dependents, and from each that answers `REF_SUCCEED` on to its own.
     void NotifyDependents(const Interval& changed, PartID parts, RefMessage message);
@@ -97,8 +98,13 @@ protected:
     void setReference(int index, std::shared_ptr<ReferenceTarget> target);
 
 private:
-    std::vector<std::shared_ptr<ReferenceTarget>> references_;
-    std::vector<ReferenceTarget*> dependents_;
+    struct Reference {
+        std::shared_ptr<ReferenceTarget> target;
+        std::list<ReferenceTarget*>::iterator place;  ///< Among the target's dependents.
+    };
+
+    std::vector<Reference> references_;
+    std::list<ReferenceTarget*> dependents_;
     std::uint32_t flags_ = 0;
 };
 

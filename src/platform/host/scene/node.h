@@ -45,6 +45,8 @@ public:
     void SetNodeTM(TimeValue t, const Matrix3& tm);
     void SetNodeTMKey(TimeValue t, const Matrix3& tm);
     const Track<Matrix3>& nodeTMTrack() const { return tm_; }
+    /// Replaces the transform and all its keys.
+    void setTMTrack(Track<Matrix3> track);
 
     /// The object's offset from the node: scaled, turned, then moved.
     Point3 GetObjOffsetPos() const { return offsetPos_; }
@@ -123,7 +125,6 @@ private:
         int vertexColorType = 0;
     };
 
-    void setTMTrack(Track<Matrix3> track);
     void changeStack(Stack stack);
     void setStack(Stack stack);
     std::shared_ptr<INode> copyWith(Stack stack) const;
