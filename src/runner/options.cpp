@@ -66,7 +66,7 @@ GizmoEdit parseGizmo(const std::string& text) {
 template <class Number>
 Number parsePositive(const std::string& option, const std::string& text) {
     const auto number = parseNumber<Number>(text);
-    if (!number || !std::isfinite(*number) || *number <= 0) {
+    if (!number || !std::isnormal(*number) || *number < 0) {
         throw InputError(option + ": " + quote(text) + " is not a positive " +
                          (std::is_integral_v<Number> ? "whole number" : "number"));
     }

@@ -44,8 +44,10 @@ Color shade(Color color, Point3 normal, float openness) {
         return std::max(DotProd(normal, direction), 0.0f);
     };
 
+    // The key light is a broad one, which reaches some way round an object.
+    const float wrapped = std::max((DotProd(normal, key) + 0.55f) / 1.55f, 0.0f);
     const Color light = Color{0.20f, 0.21f, 0.24f} * (1 - 0.55f * normal.y) +
-                        Color{1.05f, 1.0f, 0.92f} * facing(key) +
+                        Color{1.0f, 0.95f, 0.88f} * wrapped * wrapped +
                         Color{0.20f, 0.23f, 0.30f} * facing(fill);
     const Color gloss = white * (0.10f * std::pow(facing(highlight), 40.0f));
     // Light adds up in linear values, for which the square stands in closely enough.
