@@ -277,6 +277,9 @@ public:
     bool weldByDistanceExcluding(std::span<const int> selection, float radius,
                                  VNBitSet& weldedAway);
 
+    /// Makes one face two, which meet at an existing vertex on the side that starts at the given
+    /// corner. The face across that side stays as it is. Keeps the attributes and corner lists.
+    void splitSide(VNFaceCorner side, int vertex);
     /// Splits the faces of the set into four and their neighbours to match, so that a closed mesh
     /// stays closed. Drops the attributes and the topology. Says whether faces were added.
     bool tessellateFaces(const VNBitSet& faceSet);

@@ -1,0 +1,185 @@
+#include "damage_clusters/gluing/seams.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "geometry/cutting/precise.h"
+
+namespace Vitrane::VNShatter {
+namespace {
+
+/// A side of a face, as seen from one of its ends.
+struct Spoke {
+    int far = 0;  ///< The other end.
+    bool leaves = false;
+    VNFaceCorner side;
+};
+
+/// Replaces `spokes` by the sides at a vertex that no side of another face runs against.
+void findOpenSpokes(const VNMesh& mesh, int vertex, std::vector<Spoke>& spokes) {
+    spokes.clear();
+    for (const auto [id, corner] : mesh.vertexFaces[vertex]) {
+        const VNFace& face = mesh.face(id);
+        if (face.isCollapsed()) continue;
+        const int before = previousCorner(corner);
+        spokes.push_back({face.v[nextCorner(corner)], true, {id, corner}});
+        spokes.push_back({face.v[before], false, {id, before}});
+    }
+    std::ranges::sort(spokes, {}, [](const Spoke& s) { return std::pair(s.far, s.side.face); });
+    std::size_t open = 0;
+    for (const Spoke& spoke : spokes) {
+        if (open > 0 && spokes[open - 1].far == spoke.far && spokes[open - 1].leaves != spoke.leaves) {
+            --open;
+        } else {
+            spokes[open++] = spoke;
+        }
+    }
+    spokes.resize(open);
+}
+
+/// Two open sides that leave a vertex along nearly the same line, in opposite directions. The far
+/// end of the shorter is a vertex that the longer lacks.
+struct Overlap {
+    Spoke longer;
+    int junction = 0;
+};
+
+/// The overlap whose junction is nearest to the longer side, if that is within `gap`.
+std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<const Spoke> spokes,
+                                   double gap) {
+    const Point3d origin = mesh.position(vertex);
+    std::optional<Overlap> best;
+    for (const Spoke& longer : spokes) {
+        const Point3d line = Point3d(mesh.position(longer.far)) - origin;
+        for (const Spoke& shorter : spokes) {
+            const Point3d junction = Point3d(mesh.position(shorter.far)) - origin;
+            if (shorter.leaves == longer.leaves || junction.lengthSquared() > line.lengthSquared()) {
+                continue;
+            }
+            const double distance = junction.dot(line) > 0
+                                        ? junction.cross(line).length() / line.length()
+                                        : junction.length();
+            if (!(distance <= gap)) continue;
+            gap = distance;
+            best = {longer, shorter.far};
+        }
+    }
+    return best;
+}
+
+/// Works on the vertices of the seams that are still open, which become fewer with every step.
+class SeamCloser {
+public:
+    SeamCloser(VNMesh& mesh, std::span<const int> groupOfVertex)
+        : mesh_(mesh), groupOfVertex_(groupOfVertex), weldedAway_(mesh.numVertices()) {
+        mesh.buildVertexFaces();
+        forEachBit(mesh.getSelectedVertices(), [&](int vertex) { open_.push_back(vertex); });
+        dropClosed();
+        guardedSort(open_, [&](int a, int b) { return groupOfVertex[a] < groupOfVertex[b]; });
+    }
+
+    bool isDone() const { return open_.empty(); }
+
+    /// Merges the open vertices of one group that are nearer to one another than `radius`.
+    void weld(float radius) {
+        for (auto first = open_.begin(); first != open_.end();) {
+            const auto end = std::find_if(first, open_.end(), [&](int vertex) {
+                return groupOfVertex_[vertex] != groupOfVertex_[*first];
+            });
+            mesh_.weldByDistanceExcluding(std::span(first, end), radius, weldedAway_);
+            first = end;
+        }
+        dropClosed();
+    }
+
+    /// Follows each seam from the vertices that its two sides share, and gives either side the
+    /// vertices that only the other has. Every split closes an open side, so this ends.
+    void zip(float gap) {
+        std::vector<Spoke> spokes;
+        for (std::vector<int> pending = open_; !pending.empty();) {
+            findOpenSpokes(mesh_, pending.back(), spokes);
+            if (const auto overlap = findOverlap(mesh_, pending.back(), spokes, gap)) {
+                mesh_.splitSide(overlap->longer.side, overlap->junction);
+                pending.push_back(overlap->junction);
+            } else {
+                pending.pop_back();
+            }
+        }
+        dropClosed();
+    }
+
+    /// Fills the holes that remain, such as a side that only one of two neighbours had.
+    void cap(const VNFace& innerFace, float tolerance) {
+        const VNBitSet seams = mesh_.getSelectedVertices();
+        const int firstCapFace = mesh_.numFaces();
+        std::vector<int> elementAt(mesh_.vertices.size(), -1);
+        for (const VNFace& face : mesh_.faces) {
+            for (const int vertex : face.v) elementAt[vertex] = face.shatterData().elementId;
+        }
+
+        mesh_.setAllVerticesSelected(false);
+        for (const int vertex : open_) mesh_.vertex(vertex).flags |= VertexSelected;
+        mesh_.capPlanes({.keep = ContentAttributes, .vertexMask = VertexSelected}, tolerance,
+                        floatEpsilon);
+        mesh_.setVertexSelection(seams);
+
+        for (VNFace& face : std::span(mesh_.faces).subspan(firstCapFace)) {
+            face.flags |= FaceInner | FaceSelected;
+            face.setMaterialId(innerFace.materialId());
+            face.smGroup = innerFace.smGroup;
+            face.shatterData() = {.elementId = elementAt[face.v[0]],
+                                  .elementSide = innerFace.shatterData().elementSide};
+        }
+    }
+
+private:
+    void dropClosed() {
+        const auto check = [&](LoopRange range) {
+            std::vector<Spoke> spokes;
+            for (int i = range.begin; i < range.end; ++i) {
+                findOpenSpokes(mesh_, open_[i], spokes);
+                if (spokes.empty()) open_[i] = -1;
+            }
+        };
+        guardedParallelForRanges(0, static_cast<int>(open_.size()), check, 4 * mediumGrain);
+        std::erase(open_, -1);
+    }
+
+    VNMesh& mesh_;
+    std::span<const int> groupOfVertex_;
+    VNBitSet weldedAway_;
+    std::vector<int> open_;  ///< By group, and ascending within it.
+};
+
+/// How far apart two cuts may put the same point, through rounding alone.
+float roundingOf(const VNBBox& box) {
+    constexpr float roundingsPerVertex = 8;
+    const float reach = std::max(box.min.length(), box.max.length());
+    return std::max(roundingsPerVertex * floatEpsilon * reach, std::numeric_limits<float>::min());
+}
+
+}  // namespace
+
+void closeSeams(VNMesh& mesh, std::span<const int> groupOfVertex, float threshold,
+                const VNFace& innerFace) {
+    // Where cuts meet at a narrow angle, their common point strays along the seam much more than
+    // across it. Welding such points before zipping saves two slivers.
+    constexpr float weldReach = 16;
+    constexpr float gapGrowth = 8;
+
+    mesh.calcBBox();
+    const float rounding = roundingOf(mesh.getBBox());
+    // Floats cannot tell a gap below the rounding from none, so that much is always welded.
+    const float widest = std::max(rounding, std::min(mesh.getBBox().size().length(), threshold));
+
+    SeamCloser closer(mesh, groupOfVertex);
+    closer.weld(rounding);
+    for (float gap = rounding; !closer.isDone(); gap = std::min(gap * gapGrowth, widest)) {
+        closer.weld(std::min(gap * weldReach, widest));
+        closer.zip(gap);
+        if (!(gap < widest)) break;
+    }
+    if (!closer.isDone()) closer.cap(innerFace, rounding);
+}
+
+}  // namespace Vitrane::VNShatter

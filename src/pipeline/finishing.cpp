@@ -1,0 +1,28 @@
+#include <limits>
+
+#include "damage_clusters/gluing/glue.h"
+#include "engine/bridge/host_bridge.h"
+#include "engine/surface/attributes.h"
+#include "pipeline/shatter.h"
+
+namespace Vitrane::VNShatter {
+
+void VNShatter::glueElements(VNMesh& mesh, Host::TimeValue t, std::span<Cluster* const> removal,
+                             std::span<Cluster* const> glue) {
+    const ParamReader read(*owner, t);
+    const float tolerance = read.real(Param::abs_err);
+    const GlueParams params{.weldThreshold = read.real(Param::glue_weld_threshold),
+                            .sliverArea = read.isOn(Param::mesh_max_precision)
+                                              ? std::numeric_limits<float>::min()
+                                              : tolerance * tolerance};
+    Vitrane::VNShatter::glueElements(mesh, fragmentData.elements(), removal, glue, params);
+}
+
+void VNShatter::restoreAttributes(VNMesh& mesh, Host::TimeValue t,
+                                  Host::Interval& mappingValidity) {
+    const ParamReader read(*owner, t, mappingValidity);
+    transferMapping(input.mesh, mesh, {read.gizmo(GizmoId::Mapping), read.real(Param::mesh_map_scale)});
+    if (ParamReader(*owner, t).isOn(Param::preserve_normals)) transferNormals(input.mesh, mesh);
+}
+
+}  // namespace Vitrane::VNShatter
