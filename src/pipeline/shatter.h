@@ -61,8 +61,6 @@ public:
     /// Gives `mesh` the input's map channels and, with `preserve_normals`, its normals, where it
     /// lacks them. Narrows `mappingValidity` by what the box mapping reads.
     void restoreAttributes(VNMesh& mesh, Host::TimeValue t, Host::Interval& mappingValidity);
-    /// Gives `mesh` the input's normals, unless it has normals.
-    void preserveNormals(VNMesh& mesh);
     /// Drops the map channels of every stage's mesh, so that the next evaluation maps them anew.
     void invalidateMapping();
 
