@@ -38,7 +38,7 @@ void VNShatter::runStages(Host::TimeValue t) {
     if (!mappingValidity_.contains(t)) invalidateMapping();
 
     const bool fragmented = read.isOn(Param::fragment_go) && runFragment(t);
-    const bool damaged = false;
+    const bool damaged = fragmented && read.isOn(Param::damage_go) && runDamage(t);
     const bool clustered = false;
     stageCode = clustered    ? Stage::Clusters
                 : damaged    ? Stage::Damage

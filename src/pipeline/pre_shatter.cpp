@@ -25,7 +25,7 @@ bool VNShatter::PreShatter(Host::TimeValue t, Host::Interval objectValidity) {
     // Everything that was made from the old input goes, even if the new one is refused.
     input.validity = Host::NEVER;
     fragment.invalidate();
-    clustering.root.clearAll();
+    clearElements();
     fragmentData.seedSet.reset();
 
     VNMesh& mesh = input.mesh = extData.toVNMesh();

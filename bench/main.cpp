@@ -1,0 +1,201 @@
+// Times the loaded plug-in on generated meshes, then sets the figures of this one run against each
+// other and against what they should be.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <oneapi/tbb/global_control.h>
+
+#include "geometry/mesh/mesh.h"
+#include "support/mesh_checks.h"
+#include "support/shapes.h"
+#include "support/studio.h"
+
+namespace Vitrane::Testing {
+namespace {
+
+using enum Param;
+
+/// A knobbly ring of about so many faces, so that most cells meet its surface.
+Host::Mesh makeRock(int faces) {
+    Host::Mesh mesh = makeTorus(33, 13, 2 * static_cast<int>(std::sqrt(faces) / 2));
+    for (Host::Point3& p : mesh.verts) {
+        p = p * (1 + 0.08f * std::sin(p.x / 4) * std::sin(p.y / 5) * std::cos(p.z / 3));
+    }
+    return mesh;
+}
+
+/// A modifier whose defaults are fitted, and whose next evaluation cuts.
+struct Job {
+    int faces = 50'000;
+    Fracture fracture = VoronoiType::Random;
+    Settings settings = {{voronoi_irr_num, 8'000}};
+    int threads = 8;
+};
+
+void evaluate(Studio& studio, const Subject& subject) {
+    subject.node().EvalWorldState(studio.host().GetTime());
+    if (!studio.prompt().ends_with("is done.")) throw std::runtime_error(studio.prompt());
+}
+
+void forgetPeakMemory() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double peakGigabytes() {
+    std::ifstream status("/proc/self/status");
+    double kilobytes = 0;
+    for (std::string word; status >> word;) {
+        if (word == "VmHWM:") status >> kilobytes;
+    }
+    return kilobytes * 1024 / 1e9;
+}
+
+/// Times `work(studio, subject)` on a fresh modifier each time, after `prepare` has run untimed.
+template <class Prepare, class Work>
+void time(benchmark::State& state, const Job& job, Prepare prepare, Work work) {
+    const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, job.threads);
+    forgetPeakMemory();
+    for (auto _ : state) {
+        Studio studio;
+        const Subject subject = studio.shatter(makeRock(job.faces), job.fracture, job.settings);
+        prepare(studio, subject);
+        const auto start = std::chrono::steady_clock::now();
+        work(studio, subject);
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["GB"] = peakGigabytes();
+}
+
+void fragment(benchmark::State& state, const Job& job) {
+    time(
+        state, job, [](Studio&, const Subject&) {}, evaluate);
+}
+
+/// An evaluation after the fragments are made and `settings` have changed.
+void reevaluate(benchmark::State& state, const Settings& settings) {
+    const auto cutThenSet = [&](Studio& studio, const Subject& subject) {
+        evaluate(studio, subject);
+        subject.set(settings);
+    };
+    time(state, {}, cutThenSet, evaluate);
+}
+
+void explode(benchmark::State& state, const Settings& settings) {
+    const auto setThenCut = [&](Studio& studio, const Subject& subject) {
+        subject.set(settings);
+        evaluate(studio, subject);
+    };
+    time(state, {}, setThenCut, [](Studio&, const Subject& subject) { subject.press(explode_go); });
+}
+
+void writeHostMesh(benchmark::State& state) {
+    VNMesh fragments;
+    Host::Mesh written;
+    const auto cut = [&](Studio&, const Subject& subject) {
+        fragments = toVNMesh(subject.evaluate());
+        written = {};
+    };
+    time(state, {}, cut, [&](Studio&, const Subject&) { fragments.toMaxMesh(written); });
+}
+
+void registerBenchmarks() {
+    const auto add = [](const char* name, auto function, auto... arguments) {
+        benchmark::RegisterBenchmark(name, function, arguments...)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    };
+    add("cells", fragment, Job{});
+    add("cells, one thread", fragment, Job{.threads = 1});
+    add("cells, a quarter", fragment, Job{.faces = 12'500, .settings = {{voronoi_irr_num, 2'000}}});
+    add("cells, large mesh", fragment,
+        Job{.faces = 1'000'000, .settings = {{voronoi_irr_num, 10'000}}});
+    add("tetrahedra", fragment,
+        Job{.fracture = TetraType::Five,
+            .settings = {{num_cubes_x, 50}, {num_cubes_y, 50}, {num_cubes_z, 16}}});
+    add("damage", reevaluate,
+        Settings{{damage_go, 1},
+                 {damage_random, 5},
+                 {damage_scr_count, 20},
+                 {damage_chnk_count, 20},
+                 {damage_chnk_size, 6},
+                 {mesh_glue, 1}});
+    add("clusters", reevaluate,
+        Settings{{clusters_go, 1},
+                 {clusters_by_radial_count, 4},
+                 {clusters_by_half_count, 50},
+                 {clusters_single_amount, 10},
+                 {mesh_glue, 1}});
+    add("explode", explode, Settings{{explode_glue, 0}});
+    add("explode, glued", explode, Settings{{clusters_go, 1}, {clusters_by_half_count, 50}});
+    add("nothing changed", reevaluate, Settings{});
+    add("writing the host mesh", writeHostMesh);
+}
+
+/// A time divided by another, or without `per` a peak of memory in GB.
+struct Goal {
+    const char* of;
+    const char* per;
+    const char* wanted;
+};
+
+constexpr Goal goals[] = {
+    {"cells, one thread", "cells", "at least 4"},
+    {"cells", "cells, a quarter", "at most 6"},
+    {"damage", "cells", "at most 2"},
+    {"clusters", "cells", "at most 2"},
+    {"explode", "cells", "at most 2"},
+    {"explode, glued", "cells", "at most 2"},
+    {"nothing changed", "writing the host mesh", "little more than 1"},
+    {"tetrahedra", nullptr, "under 1"},
+    {"cells, large mesh", nullptr, "under 3"},
+};
+
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    GoalReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        runs_.insert_or_assign(runs.front().run_name.function_name, runs.front());
+    }
+
+    void Finalize() override {
+        std::printf("\n");
+        for (const Goal& goal : goals) {
+            if (!runs_.contains(goal.of) || (goal.per && !runs_.contains(goal.per))) continue;
+            const Run& run = runs_.at(goal.of);
+            const double figure =
+                goal.per ? run.GetAdjustedRealTime() / runs_.at(goal.per).GetAdjustedRealTime()
+                         : run.counters.at("GB").value;
+            const std::string name =
+                goal.of + (goal.per ? std::string(" / ") + goal.per : ": peak in GB");
+            std::printf("%-42s %6.2f   should be %s\n", name.c_str(), figure, goal.wanted);
+        }
+    }
+
+private:
+    std::map<std::string, Run> runs_;
+};
+
+}  // namespace
+}  // namespace Vitrane::Testing
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    Vitrane::Testing::registerBenchmarks();
+    Vitrane::Testing::GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+}

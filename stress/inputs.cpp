@@ -1,0 +1,279 @@
+#include "inputs.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <utility>
+
+#include "support/shapes.h"
+
+namespace Vitrane::Testing {
+namespace {
+
+using Host::Mesh;
+using Host::Point3;
+
+constexpr float pi = std::numbers::pi_v<float>;
+
+void addFace(Mesh& mesh, std::array<int, 3> corners, unsigned visibleSides = 7) {
+    mesh.faces.push_back({.v = corners, .flags = visibleSides});
+}
+
+/// For meshes whose lists were edited by hand: only the vertices and faces count.
+Mesh bare(const Mesh& edited) {
+    Mesh mesh;
+    mesh.setNumVerts(edited.getNumVerts());
+    mesh.setNumFaces(edited.getNumFaces());
+    mesh.verts = edited.verts;
+    mesh.faces = edited.faces;
+    return mesh;
+}
+
+Mesh joined(Mesh mesh, const Mesh& part) {
+    const int base = mesh.getNumVerts();
+    mesh.verts.insert(mesh.verts.end(), part.verts.begin(), part.verts.end());
+    for (Host::Face face : part.faces) {
+        for (int& vertex : face.v) vertex += base;
+        mesh.faces.push_back(face);
+    }
+    return bare(mesh);
+}
+
+Mesh moved(const Mesh& mesh, Point3 offset) {
+    return transformed(mesh, Host::TransMatrix(offset));
+}
+
+Mesh insideOut(Mesh mesh) {
+    for (Host::Face& face : mesh.faces) std::swap(face.v[1], face.v[2]);
+    return bare(mesh);
+}
+
+template <class Holds>
+Mesh voxelsWhere(int count, Holds holds) {
+    std::vector<Voxel> voxels;
+    for (int i = 0; i < count * count * count; ++i) {
+        const Voxel voxel{i % count, i / count % count, i / count / count};
+        if (holds(voxel) || i == 0) voxels.push_back(voxel);
+    }
+    return moved(makeVoxels(voxels, 100.0f / count), {-50, -50, -50});
+}
+
+// Solids, each about 100 across and near the origin.
+
+Mesh box(Dice& dice) {
+    const Point3 size{100, dice.oneOf({100.0f, 50.0f, 37.3f}), dice.oneOf({100.0f, 25.0f})};
+    return makeBox(size, dice.oneOf({1, 1, 2, 4, 7}));
+}
+
+Mesh voxels(Dice& dice) {
+    return voxelsWhere(dice.between(2, 6), [&](Voxel) { return !dice.oneIn(3); });
+}
+
+Mesh plate(Dice& dice) {
+    const float thickness = dice.oneOf({0.2f, 1.0f, 3.0f});
+    return makeBox({100, 80, thickness}, dice.between(1, 5));
+}
+
+Mesh rod(Dice& dice) {
+    const float thickness = dice.oneOf({0.5f, 2.0f});
+    return makeBox({thickness, 100, thickness}, dice.between(1, 3));
+}
+
+Mesh shell(Dice& dice) {
+    const int segments = 2 * dice.between(3, 14);
+    const float innerRadius = dice.oneOf({49.7f, 48.0f, 40.0f});
+    return joined(makeSphere(50, segments), insideOut(makeSphere(innerRadius, segments)));
+}
+
+/// Parts that keep to the cubes of a grid, so that they do not meet.
+Mesh scatter(Dice& dice, float reach) {
+    Mesh parts = makeBox({1, 1, 1});
+    for (int i = 0; i < 27; ++i) {
+        if (i == 13 || dice.oneIn(3)) continue;
+        const float size = dice.oneOf({0.02f, 0.2f, 0.8f}) * reach;
+        const Mesh part = dice.oneIn(2) ? makeSphere(size / 2, 8) : makeBox({size, size, size});
+        const Point3 place{i % 3 - 1.0f, i / 3 % 3 - 1.0f, i / 9 - 1.0f};
+        parts = joined(parts, moved(part, place * reach));
+    }
+    return parts;
+}
+
+Mesh parts(Dice& dice) {
+    return scatter(dice, 36);
+}
+
+Mesh cavities(Dice& dice) {
+    return dice.oneIn(3) ? makeHollowBox() : joined(makeBox(), insideOut(scatter(dice, 30)));
+}
+
+/// A cage of bars, of high genus.
+Mesh cage(Dice& dice) {
+    return voxelsWhere(dice.oneOf({3, 5, 7, 9}),
+                       [](Voxel v) { return v[0] % 2 + v[1] % 2 + v[2] % 2 < 2; });
+}
+
+Mesh round(Dice& dice) {
+    const int segments = 2 * dice.between(3, 30);
+    return dice.oneIn(2) ? makeSphere(50, segments) : makeTorus(35, dice.real(2, 30), segments);
+}
+
+/// Splits faces at points inside them that `weigh` chooses. The shape stays as it is.
+template <class Weigh>
+Mesh splitFaces(Mesh mesh, Dice& dice, int splits, Weigh weigh) {
+    for (int split = 0; split < splits; ++split) {
+        // Mostly a recent face, so that the splits nest.
+        const int last = mesh.getNumFaces() - 1;
+        const int face = dice.between(dice.oneIn(4) ? 0 : last - 2, last);
+        const auto [a, b, c] = mesh.faces[face].v;
+        const Point3 w = weigh();
+        const int middle = mesh.getNumVerts();
+        mesh.verts.push_back((mesh.verts[a] * w.x + mesh.verts[b] * w.y + mesh.verts[c] * w.z) /
+                             (w.x + w.y + w.z));
+        mesh.faces[face].v = {a, b, middle};
+        addFace(mesh, {b, c, middle});
+        addFace(mesh, {c, a, middle});
+    }
+    return bare(mesh);
+}
+
+Mesh slivers(Dice& dice) {
+    const Mesh base = dice.oneIn(2) ? makeBox() : makeSphere(50, 8);
+    return splitFaces(base, dice, 40, [&] { return Point3{1, dice.real(0.1f, 3), 1e-3f}; });
+}
+
+Mesh uneven(Dice& dice) {
+    const Mesh base = dice.oneIn(2) ? makeL() : makeSphere(50, 6);
+    return splitFaces(base, dice, 200, [&] { return dice.point(0.5f, 1); });
+}
+
+/// A prism over a star or a regular polygon: quads all round, and one polygon at each end.
+Mesh prism(Dice& dice) {
+    const int sides = 2 * dice.between(2, 40);
+    const float notch = dice.oneOf({1.0f, 0.7f, 0.2f});
+    Mesh mesh;
+    for (int i = 0; i < sides; ++i) {
+        const float radius = i % 2 ? 50 * notch : 50, angle = 2 * pi * i / sides;
+        for (float z : {-30.0f, 30.0f}) {
+            mesh.verts.push_back({radius * std::cos(angle), radius * std::sin(angle), z});
+        }
+    }
+    const int bottom = 2 * sides, top = bottom + 1;
+    mesh.verts.insert(mesh.verts.end(), {{0, 0, -30}, {0, 0, 30}});
+    for (int i = 0; i < sides; ++i) {
+        const int a = 2 * i, b = 2 * ((i + 1) % sides);
+        addFace(mesh, {a, b, b + 1}, 0b011);
+        addFace(mesh, {b + 1, a + 1, a}, 0b011);
+        addFace(mesh, {b, a, bottom}, 0b001);
+        addFace(mesh, {a + 1, b + 1, top}, 0b001);
+    }
+    return bare(mesh);
+}
+
+struct SolidKind {
+    const char* name;
+    Mesh (*make)(Dice&);
+};
+
+constexpr SolidKind solidKinds[] = {{"box", box},           {"voxels", voxels}, {"plate", plate},
+                                    {"rod", rod},           {"shell", shell},   {"parts", parts},
+                                    {"cavities", cavities}, {"cage", cage},     {"round", round},
+                                    {"slivers", slivers},   {"uneven", uneven}, {"prism", prism}};
+
+// Faults, each done to a solid.
+
+Host::Face& anyFace(Mesh& mesh, Dice& dice) {
+    return mesh.faces[dice.between(0, mesh.getNumFaces() - 1)];
+}
+
+/// Flat where the faces above some height are coplanar, as on a box; otherwise warped.
+void punchHoles(Mesh& mesh, Dice& dice) {
+    const float height = mesh.getBoundingBox().pmax.z * dice.oneOf({0.5f, 0.99f});
+    const bool scattered = dice.oneIn(2);
+    std::erase_if(mesh.faces, [&](const Host::Face& face) {
+        const auto isHigh = [&](int vertex) { return mesh.verts[vertex].z > height; };
+        return scattered ? dice.oneIn(10) : std::ranges::all_of(face.v, isHigh);
+    });
+}
+
+void makeSoup(Mesh& mesh, Dice& dice) {
+    const std::vector<Point3> shared = std::exchange(mesh.verts, {});
+    const float jitter = dice.oneOf({0.0f, 0.01f, 1.0f});
+    for (Host::Face& face : mesh.faces) {
+        for (int& vertex : face.v) {
+            mesh.verts.push_back(shared[vertex] + dice.point(-jitter, jitter));
+            vertex = mesh.getNumVerts() - 1;
+        }
+    }
+}
+
+void flipFaces(Mesh& mesh, Dice& dice) {
+    const int odds = dice.oneOf({1, 2, 20});
+    for (Host::Face& face : mesh.faces) {
+        if (dice.oneIn(odds)) std::swap(face.v[0], face.v[1]);
+    }
+}
+
+void addFins(Mesh& mesh, Dice& dice) {
+    for (int fins = dice.between(1, 8); fins > 0; --fins) {
+        const auto [a, b, c] = anyFace(mesh, dice).v;
+        mesh.verts.push_back(dice.point(-60, 60));
+        addFace(mesh, {a, b, dice.oneIn(3) ? c : mesh.getNumVerts() - 1});
+    }
+}
+
+void intersect(Mesh& mesh, Dice& dice) {
+    if (dice.oneIn(2)) {
+        mesh = joined(mesh, moved(mesh, dice.oneIn(3) ? Point3{} : dice.point(-20, 20)));
+    } else {
+        for (Point3& vertex : mesh.verts) vertex += dice.point(-30, 30);
+    }
+}
+
+void flatten(Mesh& mesh, Dice& dice) {
+    const Point3 kept = dice.oneOf<Point3>({{1, 1, 0}, {1, 0, 0}, {0, 0, 0}});
+    for (Point3& vertex : mesh.verts) vertex = vertex * kept;
+}
+
+void dropFaces(Mesh& mesh, Dice& dice) {
+    mesh.faces.clear();
+    if (dice.oneIn(2)) mesh.verts.clear();
+}
+
+void poison(Mesh& mesh, Dice& dice) {
+    using Limits = std::numeric_limits<float>;
+    const float value =
+        dice.oneOf({Limits::quiet_NaN(), Limits::infinity(), -Limits::max(), 1e25f});
+    Point3& vertex = mesh.verts[anyFace(mesh, dice).v[0]];
+    vertex[dice.between(0, 2)] = value;
+}
+
+struct FaultKind {
+    const char* name;
+    void (*spoil)(Mesh&, Dice&);
+};
+
+constexpr FaultKind faultKinds[] = {
+    {"holes", punchHoles},       {"soup", makeSoup}, {"flipped", flipFaces},  {"fins", addFins},
+    {"intersecting", intersect}, {"flat", flatten},  {"faceless", dropFaces}, {"wild", poison}};
+
+}  // namespace
+
+Input drawInput(Dice& dice) {
+    const SolidKind solid = dice.among(solidKinds);
+    Input input{.kind = solid.name, .mesh = solid.make(dice)};
+    if (dice.oneIn(5)) {
+        const FaultKind fault = dice.among(faultKinds);
+        fault.spoil(input.mesh, dice);
+        input = {.kind = fault.name, .mesh = bare(input.mesh), .solid = false};
+    }
+
+    const float scale = dice.oneOf({1.0f, 1.0f, 1.0f, 0.01f, 1000.0f});
+    input.size *= scale;
+    Host::Matrix3 place = Host::ScaleMatrix({scale, scale, scale});
+    if (dice.oneIn(4)) place = place * Host::RotationMatrix(Host::EulerToQuat(dice.point(0, pi)));
+    if (dice.oneIn(4)) place.SetTrans(dice.point(-100, 100) * input.size);
+    input.mesh = transformed(std::move(input.mesh), place);
+    return input;
+}
+
+}  // namespace Vitrane::Testing

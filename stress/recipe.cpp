@@ -1,0 +1,265 @@
+#include "recipe.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace Vitrane::Testing {
+namespace {
+
+using Host::Point3;
+using enum Param;
+
+class RecipeMaker {
+public:
+    RecipeMaker(int number, const Host::ParamBlockDesc2& params) : dice_(number), params_(params) {
+        recipe_.input = drawInput(dice_);
+        box_ = recipe_.input.mesh.getBoundingBox();
+        if (box_.IsEmpty()) box_ = {{}, {}};
+    }
+
+    Recipe make() && {
+        const int kind = dice_.between(0, 9);
+        kind < 4 ? drawLattice() : kind < 6 ? drawGeneratedCloud() : drawCustomCloud();
+        if (dice_.oneIn(6)) set(mesh_max_precision, 1);
+        if (dice_.oneIn(4)) set(mesh_delete_collinear, 0);
+        if (dice_.oneIn(3)) drawLaterStages();
+        if (dice_.oneIn(8)) drawExtremes();
+        if (dice_.oneIn(8)) drawGizmos();
+        if (dice_.oneIn(12)) recipe_.escapeAfter = dice_.between(0, dice_.oneOf({3, 30, 150}));
+        return std::move(recipe_);
+    }
+
+private:
+    double set(Param param, double value) {
+        recipe_.settings.push_back({param, value});
+        return value;
+    }
+
+    /// Gives the factors by which the box of the seeds changes.
+    Point3 drawStretching() {
+        Point3 stretch{1, 1, 1};
+        if (!dice_.oneIn(4)) return stretch;
+        int axis = 0;
+        for (Param param : {fragment_stretching_x, fragment_stretching_y, fragment_stretching_z}) {
+            stretch[axis++] = 1 - set(param, dice_.oneOf({0, 30, 50, 90})) / 100;
+        }
+        return stretch;
+    }
+
+    void drawLattice() {
+        const bool five = dice_.oneIn(2);
+        recipe_.fractureKind = five ? "five" : "twelve";
+        recipe_.fracture = five ? TetraType::Five : TetraType::Twelve;
+        set(fragment_seed, dice_.between(0, 9999));
+        // Without margin and noise, the sides of the cubes lie in the sides of a box.
+        const bool flush = dice_.oneIn(3);
+        const double margin = set(offset, flush ? 0 : dice_.oneOf({5, 20, 50})) / 100;
+        const double noise = set(noise_scale, flush ? 0 : dice_.oneOf({0, 30, 100})) / 100;
+
+        const Point3 width = box_.Width(), stretch = drawStretching();
+        const double largest = std::max({width.x, width.y, width.z});
+        const std::array counts =
+            five ? std::array{num_cubes_x, num_cubes_y, num_cubes_z}
+                 : std::array{fragment_density_x, fragment_density_y, fragment_density_z};
+        const int commonCount = dice_.between(1, five ? 8 : 5);
+        double narrowestCell = std::numeric_limits<double>::infinity();
+        for (int axis = 0; axis < 3; ++axis) {
+            const double count = set(counts[axis], flush ? commonCount : dice_.between(1, 6));
+            const double extent = (width[axis] + margin * largest) / stretch[axis];
+            narrowestCell = std::min(narrowestCell, extent / count);
+        }
+        // The noise may draw the outermost nodes in by this much.
+        const double jitter = noise * (five ? 0.25 : 0.2) * narrowestCell;
+        recipe_.keepsMaterial = jitter <= margin * largest / 2;
+    }
+
+    void drawGeneratedCloud() {
+        set(fragment_seed, dice_.between(0, 9999));
+        const Point3 stretch = drawStretching();
+        if (dice_.oneIn(2)) {
+            recipe_.fractureKind = "random";
+            recipe_.fracture = VoronoiType::Random;
+            set(voronoi_irr_num, dice_.oneOf({1, 2, 10, 60, 300}));
+            return;
+        }
+        recipe_.fractureKind = "radial";
+        recipe_.fracture = VoronoiType::Radial;
+        set(voronoi_rad_rings_count, dice_.between(2, 8));
+        set(voronoi_rad_rays_count, dice_.oneOf({2, 4, 7, 12, 40}));
+        set(voronoi_rad_rays_twist, dice_.oneOf({0, 0, 60}));
+
+        // The innermost ring stays within the box, so that there are cells to cover it.
+        const Point3 width = box_.Width() * stretch;
+        set(voronoi_rad_radius, std::min(width.x, width.y) * dice_.oneOf({0.1, 0.5, 0.8}));
+        set(voronoi_rad_divergence,
+            std::min({width.x, width.y, width.z}) * dice_.oneOf({0.0, 0.0, 1e-6, 0.05}));
+    }
+
+    /// `at` runs from -0.5 to 0.5 within the box.
+    void addPoint(Point3 at) { recipe_.points.push_back(box_.Center() + at * box_.Width()); }
+
+    void drawCustomCloud() {
+        struct Pattern {
+            const char* name;
+            void (RecipeMaker::*draw)();
+        };
+        constexpr Pattern patterns[] = {
+            {"grid", &RecipeMaker::drawGrid},       {"ring", &RecipeMaker::drawRing},
+            {"line", &RecipeMaker::drawLine},       {"surface", &RecipeMaker::drawOnSurface},
+            {"twins", &RecipeMaker::drawTwins},     {"outside", &RecipeMaker::drawOutside},
+            {"single", &RecipeMaker::drawAnywhere}, {"grid", &RecipeMaker::drawGrid}};
+        const Pattern pattern = dice_.among(patterns);
+        recipe_.fractureKind = pattern.name;
+        recipe_.fracture = VoronoiType::Custom;
+        (this->*pattern.draw)();
+    }
+
+    void drawAnywhere() { addPoint(dice_.point(-0.45f, 0.45f)); }
+
+    void drawGrid() {
+        const int n = dice_.between(2, 6);
+        const float jitter = dice_.oneOf({0.0f, 0.0f, 1e-7f, 1e-5f, 1e-3f});
+        for (int i = 0; i < n * n * n; ++i) {
+            const Point3 cube{i % n + 0.5f, i / n % n + 0.5f, i / n / n + 0.5f};
+            addPoint(cube / n - Point3{0.5f, 0.5f, 0.5f} + dice_.point(-jitter, jitter));
+        }
+    }
+
+    void drawRing() {
+        const int n = dice_.oneOf({3, 4, 8, 25, 64});
+        for (int i = 0; i < n; ++i) {
+            const float angle = 2 * std::numbers::pi_v<float> * i / n;
+            addPoint({0.3f * std::cos(angle), 0.3f * std::sin(angle), 0});
+        }
+    }
+
+    void drawLine() {
+        const int n = dice_.between(2, 40);
+        const Point3 direction = dice_.oneOf<Point3>({{1, 0, 0}, {0, 0, 1}, {1, 1, 0}, {1, 1, 1}});
+        for (int i = 0; i < n; ++i) addPoint(direction * ((i + 0.5f) / n - 0.5f));
+    }
+
+    void drawOnSurface() {
+        drawAnywhere();
+        const std::vector<Point3>& vertices = recipe_.input.mesh.verts;
+        for (int n = dice_.between(1, 80); n > 0 && !vertices.empty(); --n) {
+            recipe_.points.push_back(dice_.among(vertices));
+        }
+    }
+
+    void drawTwins() {
+        for (int n = dice_.between(1, 20); n > 0; --n) {
+            const Point3 at = dice_.point(-0.45f, 0.45f);
+            const float gap = dice_.oneOf({0.0f, 1e-7f, 1e-5f, 1e-3f});
+            for (int twins = dice_.between(2, 4); twins > 0; --twins) {
+                addPoint(at + dice_.point(-gap, gap));
+            }
+        }
+    }
+
+    void drawOutside() {
+        drawAnywhere();
+        for (int n = dice_.between(1, 100); n > 0; --n) addPoint(dice_.point(-1, 1));
+    }
+
+    void setSometimes(Param param, double value) {
+        if (dice_.oneIn(3)) set(param, value);
+    }
+
+    void drawLaterStages() {
+        recipe_.keepsMaterial = false;
+        const int stages = dice_.between(1, 3);
+        if (stages & 1) drawDamage();
+        if (stages & 2) drawClusters();
+        set(mesh_glue, !dice_.oneIn(4));
+        setSometimes(tesselate, 1);
+        setSometimes(mesh_relax, dice_.between(0, 1));
+    }
+
+    void drawDamage() {
+        set(damage_go, 1);
+        set(damage_opt_min_tets, dice_.between(2, 10));
+        setSometimes(damage_all_inner, 1);
+        setSometimes(damage_random, dice_.between(0, 60));
+        setSometimes(damage_by_size, dice_.between(0, 40));
+        setSometimes(damage_scr_count, dice_.between(1, 5));
+        setSometimes(damage_scr_length, recipe_.input.size);
+        setSometimes(damage_chnk_count, dice_.between(1, 5));
+        setSometimes(damage_chnk_size, recipe_.input.size / 4);
+        setSometimes(damage_noise_type_ui, dice_.between(1, 4));
+        setSometimes(damage_opt_inv, dice_.between(0, 1));
+    }
+
+    void drawClusters() {
+        set(clusters_go, 1);
+        set(clusters_seed, dice_.between(1, 99));
+        for (Param count : {clusters_by_radial_count, clusters_by_half_count,
+                            clusters_by_pcloud_count, clusters_crumb_max}) {
+            setSometimes(count, dice_.between(1, 12));
+        }
+        setSometimes(clusters_by_texture_map_enable, 1);
+        setSometimes(clusters_single_layers_count, dice_.between(0, 2));
+        setSometimes(clusters_single_amount, dice_.between(1, 100));
+        setSometimes(clusters_preview_scale, 80);
+        for (Param option :
+             {clusters_use_damage, clusters_by_texture_map_black_as_debris,
+              clusters_single_tessellate, clusters_single_remove, clusters_preview_color}) {
+            setSometimes(option, 1);
+        }
+    }
+
+    double drawExtreme(const Host::ParamDef& param) {
+        using Float = std::numeric_limits<float>;
+        using Int = std::numeric_limits<int>;
+        const Host::ParamRange range = param.range.value_or(Host::ParamRange{0, 1});
+        if (dice_.oneIn(2)) return dice_.oneOf({range.low, range.high});
+        if (param.type == Host::ParamType::Float) {
+            return dice_.oneOf({Float::quiet_NaN(), Float::infinity(), -Float::max(), -1.0f,
+                                Float::denorm_min(), 1e20f});
+        }
+        return dice_.oneOf({Int::min(), -1, 5, Int::max()});
+    }
+
+    void drawExtremes() {
+        recipe_.extreme = true;
+        recipe_.keepsMaterial = false;
+        for (int n = dice_.oneOf({2, 10, 40}); n > 0; --n) {
+            const Host::ParamDef param = dice_.among(params_.params());
+            if (param.type == Host::ParamType::Bool) {
+                set(static_cast<Param>(param.id), dice_.between(0, 1));
+            } else if (param.type == Host::ParamType::Int || param.type == Host::ParamType::Float) {
+                set(static_cast<Param>(param.id), drawExtreme(param));
+            }
+        }
+    }
+
+    void drawGizmos() {
+        for (GizmoId gizmo : VNShatter::allGizmos) {
+            if (!dice_.oneIn(2)) continue;
+            const Point3 offset = dice_.point(-0.3f, 0.3f) * recipe_.input.size;
+            const Point3 degrees = dice_.point(0, 180);
+            const Point3 factors = dice_.oneOf<Point3>(
+                {{1, 1, 1}, {2, 0.5f, 1}, {-1, 1, 1}, {-1, -2, -1}, {1, 0, 1}, {0, 0, 0}});
+            recipe_.gizmos.push_back({gizmo, offset, degrees, factors});
+            if (gizmo == GizmoId::Lattice) {
+                recipe_.keepsMaterial = false;
+                recipe_.extreme = true;
+            }
+        }
+    }
+
+    Dice dice_;
+    const Host::ParamBlockDesc2& params_;
+    Recipe recipe_;
+    Host::Box3 box_;
+};
+
+}  // namespace
+
+Recipe drawRecipe(int number, const Host::ParamBlockDesc2& params) {
+    return RecipeMaker(number, params).make();
+}
+
+}  // namespace Vitrane::Testing
