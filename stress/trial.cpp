@@ -32,7 +32,7 @@ Subject setUp(Studio& studio, const Recipe& recipe) {
     for (const GizmoChange& change : recipe.gizmos) {
         subject.move(change.gizmo, change.offset);
         subject.rotate(change.gizmo, change.degrees);
-        subject.scale(change.gizmo, change.factors);
+        if (change.gizmo != GizmoId::Center) subject.scale(change.gizmo, change.factors);
     }
     subject.set(recipe.settings);
     subject.set(Param::fragment_go, 1);
