@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "geometry/maths/matrix.h"
+#include "geometry/mesh/mesh.h"
+#include "support/mesh_checks.h"
+#include "support/shapes.h"
+
+namespace Vitrane {
+namespace {
+
+using namespace Testing;
+
+/// Every face on vertices of its own.
+VNMesh soupOf(const VNMesh& mesh) {
+    VNMesh soup(ContentFaces);
+    for (const VNFace& face : mesh.faces) {
+        for (const VNPoint3& p : mesh.cornerPositions(face)) soup.addVertex(p);
+        soup.addFace(soup.numVertices() - 3, soup.numVertices() - 2, soup.numVertices() - 1);
+    }
+    return soup;
+}
+
+TEST(Weld, ClosesASoupAndDropsTheStaleParts) {
+    const VNMesh torus = toVNMesh(makeTorus());
+    VNMesh soup = soupOf(torus);
+    soup.buildTriangleTree();
+    soup.buildVertexFaces();
+    soup.addVertex(VNPoint3(std::numeric_limits<float>::quiet_NaN()));
+    ASSERT_TRUE(soup.weldByDistance(~VNBitSet(soup.numVertices()), 0.01f));
+    EXPECT_EQ(soup.contentFlags, ContentFaces);
+    EXPECT_EQ(soup.numVertices(), torus.numVertices() + 1);
+    EXPECT_FALSE(soup.weldByDistance(~VNBitSet(soup.numVertices()), 0.01f));
+    soup.vertices.pop_back();
+    EXPECT_EQ(faultsOf(measure(soup), measure(torus)), "");
+}
+
+TEST(Weld, GroupsRoundTheFirstVertexAndSparesTheExcluded) {
+    VNMesh mesh(ContentFaces);
+    for (const float x : {0.0f, 0.75f, 1.5f, 0.1f, 0.2f}) mesh.addVertex({x, 0, 0});
+    mesh.addFace(1, 2, 3);
+    VNBitSet selection = ~VNBitSet(5), weldedAway(5);
+    selection.reset(3);
+    weldedAway.set(4);
+
+    ASSERT_TRUE(mesh.weldByDistanceExcluding(selection, 1, weldedAway));
+    EXPECT_EQ(mesh.position(0).x, 0.375f);
+    EXPECT_EQ(mesh.face(0).v, (std::array{0, 2, 3}));
+    EXPECT_EQ(weldedAway, VNBitSet(5, 0b10010));
+    EXPECT_EQ(mesh.vertexFaces[0].size(), 1);
+}
+
+TEST(Tessellation, KeepsTheShapeClosedAlsoWhereFourFacesShareAnEdge) {
+    const Voxel touchingAlongAnEdge[] = {{0, 0, 0}, {1, 1, 0}};
+    const VNMesh original = toVNMesh(makeVoxels(touchingAlongAnEdge, 2));
+    for (int every = 1; every <= original.numFaces(); ++every) {
+        VNMesh mesh = original;
+        ASSERT_TRUE(mesh.tessellateFaces(bitsWhere(24, [&](int i) { return (i + 1) % every == 0; })));
+        EXPECT_EQ(faultsOf(measure(mesh), measure(original)), "") << every;
+        EXPECT_FALSE(mesh.hasMapChannels());
+    }
+}
+
+TEST(Tessellation, SplitsNeighboursAlongHiddenEdges) {
+    VNMesh mesh = toVNMesh(makeBox());
+    EXPECT_FALSE(mesh.tessellateFaces(VNBitSet(12)));
+    mesh.tessellateFaces(VNBitSet(12, 1));
+    EXPECT_EQ(mesh.numFaces(), 12 - 4 + 4 + 3 * 2);
+    mesh.buildEdges();
+    mesh.buildPolygons();
+    // The middle of the split face and its corner between two visible sides are cut off.
+    EXPECT_EQ(mesh.polygons.size(), 6 + 2);
+}
+
+TEST(SplitSide, InterpolatesTheAttributes) {
+    VNMesh mesh = toVNMesh(makeBox());
+    const VNEdge edge = mesh.edges[0];
+    const int vertex = mesh.addVertex(mesh.position(edge.v0) * 0.75f + mesh.position(edge.v1) * 0.25f);
+    mesh.splitSide({edge.face0, edge.side0}, vertex);
+    mesh.splitSide({edge.face1, edge.side1}, vertex);
+
+    EXPECT_EQ(faultsOf(measure(mesh), measure(makeBox())), "");
+    const VNMapChannel& texture = mesh.mapChannels[Host::textureChannel];
+    for (int i = 0; i < 3 * mesh.numFaces(); ++i) {
+        const VNPoint3 wanted = mesh.position(mesh.face(i / 3).v[i % 3]) * texturePerUnit;
+        EXPECT_LT((texture.verts[texture.faces[i / 3][i % 3]] - wanted).length(), 1e-6);
+    }
+}
+
+TEST(BoxMapping, ProjectsEachFaceOntoTheSideThatItFaces) {
+    VNMesh mesh = toVNMesh(makeBox({2, 4, 6}));
+    for (int i = 1; i < 12; ++i) mesh.face(i).flags |= FaceSelected;
+    VNMapChannel channel{std::vector<VNTVFace>(12), std::vector<VNPoint3>(36)};
+    VNMatrix4 gizmo;
+    gizmo.setScale(VNPoint3(2));
+    mesh.boxMapFaces(channel, gizmo, FaceSelected);
+
+    EXPECT_EQ(channel.verts[0], VNPoint3());
+    for (int i = 1; i < 12; ++i) {
+        const auto [x, y, z] = mesh.position(mesh.face(i).v[1]) / 2;
+        const VNPoint3 bySide[] = {{-y, z, -x}, {y, z, x},   {x, z, -y},
+                                   {-x, z, y},  {-x, y, -z}, {x, y, z}};
+        EXPECT_LT((channel.verts[channel.faces[i][1]] - bySide[i / 2]).length(), 1e-6) << i;
+    }
+}
+
+}  // namespace
+}  // namespace Vitrane

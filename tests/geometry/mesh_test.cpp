@@ -1,0 +1,157 @@
+#include "geometry/mesh/mesh.h"
+
+#include <algorithm>
+
+#include <gmock/gmock.h>
+
+#include "support/mesh_checks.h"
+#include "support/shapes.h"
+
+namespace Vitrane {
+namespace {
+
+using namespace Testing;
+using testing::ElementsAre;
+
+constexpr std::uint32_t allLists = ContentFaces | ContentBBox | ContentTopology | ContentAttributes;
+
+VNMesh imported(Host::Mesh host) {
+    return {host, allLists};
+}
+
+/// The parts that an operation kept must be what building them afresh would give, up to numbering.
+void expectCurrentParts(const VNMesh& mesh) {
+    ASSERT_TRUE(mesh.has(allLists & ~ContentVertexFaces & ~ContentBBox));
+    VNMesh fresh = mesh;
+    fresh.buildEdges(true);
+    ASSERT_EQ(mesh.numEdges(), fresh.numEdges());
+    for (int id = 0; id < mesh.numFaces(); ++id) {
+        const VNFace& face = mesh.face(id);
+        for (int k = 0; k < 3; ++k) {
+            const VNEdge &kept = mesh.edges[face.e[k]], &built = fresh.edges[fresh.face(id).e[k]];
+            EXPECT_EQ(std::tie(kept.v0, kept.v1, kept.face0, kept.side0, kept.face1, kept.side1),
+                      std::tie(built.v0, built.v1, built.face0, built.side0, built.face1, built.side1));
+            EXPECT_EQ(mesh.findEdge(kept.v0, kept.v1), face.e[k]);
+
+            const VNPoint3& p = mesh.position(face.v[k]);
+            const VNMapChannel& texture = mesh.mapChannels.at(Host::textureChannel);
+            EXPECT_EQ(texture.verts[texture.faces[id][k]], p * texturePerUnit);
+            EXPECT_GT(mesh.normals.normals[mesh.normals.faces[id][k]].normal.dot(
+                          mesh.faceCross(face).normalized()), 0.5);
+        }
+        const VNMeshPolygon& polygon = mesh.polygons[face.polygon];
+        EXPECT_THAT(polygon.faces, testing::Contains(id));
+        EXPECT_THAT(mesh.elements[polygon.element].polygons, testing::Contains(face.polygon));
+    }
+}
+
+TEST(Topology, NumbersEdgesByFirstUseAndJoinsTheirFlags) {
+    VNMesh mesh(ContentFaces);
+    mesh.vertices.resize(5);
+    mesh.addFace(0, 1, 2);
+    mesh.addFace(2, 1, 3);
+    mesh.addFace(1, 2, 4);
+    mesh.face(1).setEdgeVisible(0, true);
+    mesh.face(0).setEdgeSelected(1, true);
+    mesh.buildEdges();
+
+    EXPECT_THAT(mesh.face(0).e, ElementsAre(0, 1, 2));
+    EXPECT_THAT(mesh.face(1).e, ElementsAre(1, 3, 4));
+    EXPECT_THAT(mesh.face(2).e, ElementsAre(1, 5, 6));
+    EXPECT_THAT(mesh.vertexEdges[1], ElementsAre(0, 1, 3, 6));
+    EXPECT_EQ(std::pair(mesh.edges[1].face0, mesh.edges[1].face1), std::pair(0, 1));
+    EXPECT_TRUE(mesh.face(0).isEdgeVisible(1) && mesh.face(1).isEdgeSelected(0));
+
+    VNBitSet vertices(5), edges(7);
+    EXPECT_FALSE(mesh.findOpenEdges(vertices, edges));
+    EXPECT_EQ(edges.count(), 6);
+}
+
+TEST(Topology, PolygonsEndAtVisibleEdgesAndAForcedBuildStartsAfresh) {
+    VNMesh mesh = imported(makeHollowBox());
+    EXPECT_EQ(mesh.polygons.size(), 6 * 9 + 6);
+    mesh.buildElements(true);
+    ASSERT_EQ(mesh.elements.size(), 2);
+    EXPECT_EQ(mesh.elements[1].polygons.size(), 6);
+    expectCurrentParts(mesh);
+}
+
+TEST(Append, KeepsThePartsThatBothMeshesHold) {
+    VNMesh mesh = imported(makeBox());
+    mesh.append(imported(makeTorus()));
+    mesh.append(mesh);
+    expectCurrentParts(mesh);
+    EXPECT_EQ(mesh.elements.size(), 4);
+    EXPECT_FALSE(mesh.has(ContentVertexFaces));
+
+    VNMesh plain = imported(makeL());
+    plain.invalidateEdges();
+    plain.mapChannels.clear();
+    mesh.append(plain);
+    EXPECT_FALSE(mesh.has(ContentEdges));
+    EXPECT_TRUE(toHostMesh(mesh).usableMap(Host::textureChannel));
+    EXPECT_TRUE(toHostMesh(mesh).hasValidIndices());
+}
+
+TEST(Compaction, KeepsEveryNamedPartCurrent) {
+    VNMesh mesh = imported(makeBox());
+    mesh.append(imported(makeSphere()));
+    const int faceCount = mesh.numFaces();
+    // All of the box, and ragged patches of the sphere.
+    const VNBitSet doomed = bitsWhere(faceCount, [](int i) { return i < 12 || i % 7 < 3; });
+
+    VNBitSet orphans;
+    mesh.deleteFaces(doomed, &orphans, ContentAll);
+    EXPECT_EQ(mesh.numFaces(), faceCount - doomed.count());
+    EXPECT_EQ(mesh.elements.front().polygons.front(), 0);
+    expectCurrentParts(mesh);
+
+    const double area = measure(mesh).area;
+    EXPECT_TRUE(mesh.deleteVertices(orphans));
+    EXPECT_EQ(measure(mesh).area, area);
+    mesh.buildVertexFaces();
+    EXPECT_FALSE(mesh.flagIsolatedVertices(VertexDeleted));
+    EXPECT_FALSE(mesh.compact());
+}
+
+TEST(HostConversion, RoundTripDropsOnlyTheDegenerateFace) {
+    Host::Mesh original = makeTorus(35, 15, 160);
+    for (const int channel : {-2, 0, 5}) original.maps[channel] = original.maps[1];
+    for (int i = 0; i < original.getNumFaces(); ++i) original.faces[i].setMatID(i % 300);
+    original.checkedNormals();
+
+    Host::Mesh host = original;
+    constexpr int at = 3;
+    host.faces.insert(host.faces.begin() + at, {{3, 3, 7}});
+    for (auto& [id, map] : host.maps) map.tf.insert(map.tf.begin() + at, Host::TVFace{});
+    host.specifiedNormals->faces.insert(host.specifiedNormals->faces.begin() + at, {{0, 0, 0}});
+    host.faceSel.Set(at + 2);
+    host.vertSel.Set(9);
+    host.maps[7].tv.resize(1);  // A channel without faces does not count.
+
+    const Host::Mesh result = toHostMesh(toVNMesh(host));
+    EXPECT_TRUE(result.verts == original.verts && result.faces == original.faces);
+    EXPECT_TRUE(result.faceSel[at + 1] && result.faceSel.NumberSet() == 1 && result.vertSel[9]);
+    ASSERT_EQ(result.maps.size(), 4);
+    for (const auto& [id, map] : original.maps) {
+        EXPECT_TRUE(result.maps.at(id).tv == map.tv && result.maps.at(id).tf == map.tf);
+    }
+    EXPECT_EQ(result.maps.at(0).flags, Host::MESHMAP_USED | Host::MESHMAP_VERTCOLOR);
+    for (int i = 0; i < result.getNumFaces(); ++i) {
+        ASSERT_EQ(result.specifiedNormals->GetNormal(i, 1), original.specifiedNormals->GetNormal(i, 1));
+    }
+}
+
+TEST(HostConversion, SelectsFromElementsOnlyWhenAsked) {
+    VNMesh mesh = imported(makeHollowBox());
+    mesh.elements[1].flags |= ElementSelected;
+    Host::Mesh host;
+    EXPECT_FALSE(VNMesh().toMaxMesh(host));
+    mesh.toMaxMesh(host);
+    EXPECT_EQ(host.faceSel.NumberSet(), 0);
+    mesh.toMaxMesh(host, {.selectFromElements = true});
+    EXPECT_EQ(host.faceSel.NumberSet(), 12);
+}
+
+}  // namespace
+}  // namespace Vitrane

@@ -1,0 +1,56 @@
+#include "geometry/parallel.h"
+
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "geometry/bit_set.h"
+
+namespace Vitrane {
+namespace {
+
+constexpr int many = 200'003;
+
+TEST(GuardedLoops, VisitEveryIndexOnceAndNeverNestInParallel) {
+    std::vector<int> visits(many);
+    std::atomic<int> sharedOut = 0, nested = 0;
+    guardedParallelForRanges(0, many, [&](LoopRange range) {
+        for (int i = range.begin; i < range.end; ++i) ++visits[i];
+        sharedOut += range.parallel;
+        guardedParallelForRanges(0, many, [&](LoopRange inner) { nested += inner.parallel; });
+    });
+    EXPECT_EQ(visits, std::vector<int>(many, 1));
+    EXPECT_GT(sharedOut, 0);
+    EXPECT_EQ(nested, 0);
+}
+
+TEST(GuardedLoops, PassAnExceptionOnAndStayUsable) {
+    const auto body = [](int i) {
+        if (i == many / 2) throw std::runtime_error("stop");
+    };
+    EXPECT_THROW(guardedParallelFor(0, many, body), std::runtime_error);
+    EXPECT_TRUE(wouldRunInParallel(many));
+}
+
+TEST(GuardedLoops, GiveTheSameResultsWithAndWithoutWorkers) {
+    const auto work = [] {
+        const float sum = guardedReduce(
+            0, many, 0.0f, [](float& total, int i) { total += 1.0f / (i + 1); },
+            [](float& total, float part) { total += part; });
+        std::vector<int> sorted(many);
+        for (int i = 0; i < many; ++i) sorted[i] = i;
+        guardedSort(sorted, [](int a, int b) { return a % 7 < b % 7; });
+        return std::tuple(sum, sorted, bitsWhere(many, [](int i) { return i % 3 != 0; }));
+    };
+    const auto withWorkers = work();
+    taskScheduler.terminate();
+    EXPECT_FALSE(wouldRunInParallel(many));
+    EXPECT_TRUE(work() == withWorkers);
+    taskScheduler.initialize();
+
+    EXPECT_NEAR(std::get<float>(withWorkers), 12.783, 0.001);
+    EXPECT_EQ(std::get<VNBitSet>(withWorkers).count(), many * 2 / 3);
+}
+
+}  // namespace
+}  // namespace Vitrane
