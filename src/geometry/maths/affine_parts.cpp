@@ -30,7 +30,8 @@ void findStretchAxes(Frame& axes, Frame& images) {
         const double ii = images[i].dot(images[i]), jj = images[j].dot(images[j]);
         const double ij = images[i].dot(images[j]);
         if (!(std::abs(ij) > rightAngle * std::sqrt(ii * jj))) continue;
-        const double angle = 0.5 * std::atan2(2 * ij, ii - jj);
+        // The smaller of the two turns: the larger swaps the axes, and a pair might never come up.
+        const double angle = 0.5 * std::atan2(ii < jj ? -2 * ij : 2 * ij, std::abs(ii - jj));
         const double c = std::cos(angle), s = std::sin(angle);
         for (Frame* frame : {&axes, &images}) {
             const Point3d a = (*frame)[i], b = (*frame)[j];
