@@ -24,7 +24,7 @@ void Cluster::addElements(ElementSpan elements) {
     for (ShatterElement* element : elements) addElement(element);
 }
 
-void Cluster::setElements(std::vector<ShatterElement*> elements) {
+void Cluster::setElements(ElementGroup elements) {
     releaseElements();
     elements_ = std::move(elements);
     for (ShatterElement* element : elements_) {

@@ -11,6 +11,8 @@ namespace Vitrane::VNShatter {
 
 class ClusterLevel;
 
+using ElementGroup = std::vector<ShatterElement*>;
+
 enum ClusterFlag : std::uint32_t {
     ClusterUnsplittable = 1u << 23,  ///< A by-half cut failed on it; later steps pass it over.
     ClusterCrumbSeed = 1u << 24,     ///< Debris that has had its turn to grow into a crumb.
@@ -48,7 +50,7 @@ public:
     void addElement(ShatterElement* element);
     void addElements(ElementSpan elements);
     /// Lets go of the present members and takes these.
-    void setElements(std::vector<ShatterElement*> elements);
+    void setElements(ElementGroup elements);
     /// Takes the members and flags of a cluster of another level.
     void assignContents(const Cluster& other);
     /// Hands every member to `target`, which may then be cut again. Erase this cluster afterwards.
@@ -70,7 +72,7 @@ private:
 
     int pathMask_;
     std::uint32_t flags_ = 0;
-    std::vector<ShatterElement*> elements_;
+    ElementGroup elements_;
     VNBBox bbox_;
 };
 

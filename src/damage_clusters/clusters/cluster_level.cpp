@@ -71,6 +71,15 @@ Cluster& ClusterLevel::addCopy(const Cluster& source) {
     return copy;
 }
 
+ClusterRange ClusterLevel::addGroups(std::vector<ElementGroup> groups, std::uint32_t flags) {
+    for (ElementGroup& group : groups) {
+        Cluster& cluster = addCluster();
+        cluster.setElements(std::move(group));
+        cluster.addFlags(flags);
+    }
+    return {std::prev(clusters_.end(), std::ssize(groups)), clusters_.end()};
+}
+
 void ClusterLevel::clearAll() {
     clearChildren();
     clusters_.clear();

@@ -3,6 +3,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <ranges>
 #include <utility>
 
 #include "damage_clusters/clusters/cluster.h"
@@ -22,6 +23,9 @@ inline constexpr int PCloud = 32;
 inline constexpr int Debris = 64;
 inline constexpr int Crumb = 128;
 }  // namespace ClusterKind
+
+/// Clusters that follow one another in a level's list.
+using ClusterRange = std::ranges::subrange<std::list<Cluster>::iterator>;
 
 /// One way of grouping the fragments, and a node of the cluster tree: each level regroups the
 /// clusters of its parent. A level is named by its path mask, the kinds from the root down to it.
@@ -64,6 +68,8 @@ public:
     Cluster& addCluster(Cluster* parent = nullptr) { return clusters_.emplace_back(*this, parent); }
     /// Appends a cluster with the members and flags of a cluster of another level.
     Cluster& addCopy(const Cluster& source);
+    /// Appends one cluster with these flags for each group, and gives them.
+    ClusterRange addGroups(std::vector<ElementGroup> groups, std::uint32_t flags);
 
     void clearChildren() { children_.clear(); }
     /// Clears the children, the clusters and the parameters.

@@ -6,8 +6,6 @@
 
 namespace Vitrane::VNShatter {
 
-using ElementGroup = std::vector<ShatterElement*>;
-
 /// Calls `visit` with each existing neighbour of an element, in side order.
 template <class Visit>
 void forEachNeighbour(const ShatterElement& element, Visit visit) {
