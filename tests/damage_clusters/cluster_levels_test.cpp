@@ -165,7 +165,7 @@ TEST(HalfLevel, PicksBySizeOrByDistance) {
     }
 }
 
-TEST(HalfLevel, StopsAtClustersThatAreTooSmall) {
+TEST(HalfLevel, CutsAcrossTheLongestSideUntilClustersAreTooSmall) {
     CubeGrid grid(8, 8, 8);
     buildHalfLevel(grid.level(Half), {.count = 9999, .variation = 50, .gizmoTM = grid.gizmoTM},
                    grid.context());

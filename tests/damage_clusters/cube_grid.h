@@ -16,7 +16,7 @@ public:
     CubeGrid(int countX, int countY, int countZ = 1, float cubeSize = 5)
         : counts_{countX, countY, countZ} {
         const VNPoint3 size = VNPoint3(countX, countY, countZ) * cubeSize;
-        gizmoTM.setScale(size * 1.01f);
+        gizmoTM.setScale(size);
         for (int id = 0; id < countX * countY * countZ; ++id) {
             const auto [x, y, z] = placeOf(id);
             const VNPoint3 corner = VNPoint3(x, y, z) * cubeSize - size * 0.5f;

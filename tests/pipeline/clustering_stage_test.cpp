@@ -49,7 +49,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(, ClusteringStage,
-                         testing::Values(static_cast<TetraType>(0), VoronoiType::Random),
+                         testing::Values(TetraType::Five, VoronoiType::Random),
                          [](const auto& info) { return info.index ? "Cells" : "Tetrahedra"; });
 
 TEST_P(ClusteringStage, EveryKindGluesToSoundPiecesThatStayClosedWhenRelaxed) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "damage_clusters/finishing/face_clusters.h"
-#include "damage_clusters/gluing/relax.h"
+#include "engine/surface/vertex_face_rings.h"
 
 namespace Vitrane::VNShatter {
 namespace {
@@ -53,16 +53,16 @@ void tessellateDebris(VNMesh& mesh, const ClusterLevel& level, ElementSpan eleme
     };
     mesh.tessellateFaces(bitsWhere(mesh.numFaces(), [&](int f) { return isRounded(mesh.face(f)); }));
 
-    // Only the old corners move. New vertices are not selected, nor are those on the surface.
+    // Only the old corners move: new vertices are not selected, nor are those on the surface.
     std::vector<float> weights(mesh.numVertices());
     for (const VNFace& face : mesh.faces) {
         if (!isRounded(face)) continue;
-        for (const int vertex : face.v) {
-            if (mesh.vertex(vertex).isSelected()) weights[vertex] = roundingWeight;
-        }
+        for (const int vertex : face.v) weights[vertex] = roundingWeight;
     }
     const VertexFaceRings rings(mesh);
-    for (int pass = 0; pass < roundingPasses; ++pass) rings.relax(mesh, weights);
+    for (int pass = 0; pass < roundingPasses; ++pass) {
+        rings.relaxPass(mesh, [&](int vertex) { return weights[vertex]; });
+    }
 }
 
 }  // namespace Vitrane::VNShatter

@@ -6,11 +6,10 @@
 
 #include "damage_clusters/finishing/face_clusters.h"
 #include "geometry/parallel.h"
+#include "platform/host/mesh/mesh.h"
 
 namespace Vitrane::VNShatter {
 namespace {
-
-constexpr int vertexColorChannel = 0;
 
 float scaleOf(const Cluster& cluster, ClusterScales scales) {
     if (!cluster.hasFlags(ClusterDebris) ||
@@ -89,7 +88,7 @@ void applyPreviewColors(VNMesh& mesh, ClusterLevel& level, ElementSpan elements,
     for (const Cluster* cluster : vertexClusters(mesh, level, elements)) {
         channel.addVertex(cluster ? cluster->color : VNPoint3());
     }
-    mesh.mapChannels[vertexColorChannel] = std::move(channel);
+    mesh.mapChannels[Host::vertexColorChannel] = std::move(channel);
     mesh.contentFlags |= ContentMaps;
 }
 

@@ -32,10 +32,10 @@ Tilt drawTilt(std::mt19937& generator, int chaos) {
     return {first, drawAngle()};
 }
 
-/// Ties go to z.
+/// The last of equally long ones.
 int longestAxis(const VNPoint3& size) {
     if (size.x > size.y && size.x > size.z) return 0;
-    return size.y > size.x && size.y > size.z ? 1 : 2;
+    return size.y > size.z ? 1 : 2;
 }
 
 /// Turns a surface's normal from z onto an axis, and tilts it.
