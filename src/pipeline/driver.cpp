@@ -39,7 +39,7 @@ void VNShatter::runStages(Host::TimeValue t) {
 
     const bool fragmented = read.isOn(Param::fragment_go) && runFragment(t);
     const bool damaged = fragmented && read.isOn(Param::damage_go) && runDamage(t);
-    const bool clustered = false;
+    const bool clustered = fragmented && read.isOn(Param::clusters_go) && runClustering(t);
     stageCode = clustered    ? Stage::Clusters
                 : damaged    ? Stage::Damage
                 : fragmented ? Stage::Fragment

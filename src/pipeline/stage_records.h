@@ -68,7 +68,7 @@ struct ClusteringResult {
     VNMesh mesh{0};      ///< The output.
     VNMesh baseMesh{0};  ///< The output before tessellation, relax, scaling and colours.
     int kindsMask = 0;   ///< The kinds of the levels built last.
-    bool glued = false;    ///< The base mesh is.
+    bool glued = false;    ///< The clusters of the base mesh are glued.
     bool colored = false;  ///< The output holds the preview colours.
 
     Host::Interval clusteringValidity = Host::NEVER;

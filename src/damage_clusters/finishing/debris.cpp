@@ -60,9 +60,7 @@ void tessellateDebris(VNMesh& mesh, const ClusterLevel& level, ElementSpan eleme
         for (const int vertex : face.v) weights[vertex] = roundingWeight;
     }
     const VertexFaceRings rings(mesh);
-    for (int pass = 0; pass < roundingPasses; ++pass) {
-        rings.relaxPass(mesh, [&](int vertex) { return weights[vertex]; });
-    }
+    for (int pass = 0; pass < roundingPasses; ++pass) rings.relax(mesh, weights);
 }
 
 }  // namespace Vitrane::VNShatter
