@@ -88,11 +88,11 @@ private:
     }
 
     /// How far the box around a cube stays from a centred box; negative when they overlap.
-    double gapBetween(const GridPoint& cube, const VNPoint3& boxSize, double shrink = 1) const {
+    double gapBetween(const GridPoint& cube, const VNPoint3& boxSize) const {
         const Triple middle = positionOf(pattern_.latticeCorner(cube), 0.5);
         double gap = -std::numeric_limits<double>::infinity();
         for (int axis = 0; axis < 3; ++axis) {
-            const double reach = cubeReach_[axis] * shrink + boxSize[axis] / 2.0;
+            const double reach = cubeReach_[axis] + boxSize[axis] / 2.0;
             gap = std::max(std::abs(middle[axis]) - reach, gap);
         }
         return gap;
@@ -100,7 +100,7 @@ private:
 
     /// Breadth first, so that a turned lattice gets just the cubes that reach into the box.
     bool findCubes() {
-        constexpr double beyondTouching = 1 - 1e-6;
+        const VNPoint3 box = params_.size * (1 - 2 * floatEpsilon);  // touching is not enough
         std::vector<LatticeCube>& cubes = lattice_.cubes;
         std::unordered_set<GridPoint, GridHash> known{GridPoint{}};
         cubes.push_back({});
@@ -110,7 +110,7 @@ private:
                 const GridPoint& at = cubes[index].at;
                 const GridPoint next{at[0] + step[0], at[1] + step[1], at[2] + step[2]};
                 if (known.contains(next)) continue;
-                if (gapBetween(next, params_.size, beyondTouching) < 0) {
+                if (gapBetween(next, box) < 0) {
                     known.insert(next);
                     cubes.push_back({.at = next});
                     continue;

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <numeric>
 #include <random>
-#include <tuple>
+#include <unordered_map>
 
 #include <voro++/voro++.hh>
 
@@ -44,9 +44,13 @@ extern "C" [[noreturn]] void __wrap_exit(int status) {
 namespace Vitrane::VNShatter {
 namespace {
 
-constexpr int boxExponent = 4;  ///< The library's box is 16 to 32 long.
+/// The library's box is 64 to 128 long. Its tolerance would swallow small cells in a smaller box,
+/// and no longer cover its rounding in a larger one.
+constexpr int boxExponent = 6;
 /// Seeds are rounded to this pitch in that box: about the precision of a float at its walls.
-constexpr double seedPitch = 0x1p-20;
+constexpr double seedPitch = 0x1p-18;
+/// Among seeds that are closer than this, the library can go round in circles.
+constexpr double leastSpacing = 128 * seedPitch;
 
 /// A seed that gets a cell, in the library's box.
 struct Site {
@@ -77,18 +81,56 @@ struct LibraryBox {
     }
 };
 
+/// Keeps sites apart, on a grid so coarse that a new one mostly looks into a single box.
+class SpacedSites {
+public:
+    /// Gives false, and does not remember `p`, when it is too near to an earlier point.
+    bool admit(const Point3d& p) {
+        const Point3d reach(leastSpacing, leastSpacing, leastSpacing);
+        const Box low = boxOf(p - reach), high = boxOf(p + reach);
+        for (Box b = low; b.x <= high.x; ++b.x) {
+            for (b.y = low.y; b.y <= high.y; ++b.y) {
+                for (b.z = low.z; b.z <= high.z; ++b.z) {
+                    if (holdsPointNear(b, p)) return false;
+                }
+            }
+        }
+        points_.emplace(boxOf(p).key(), p);
+        return true;
+    }
+
+private:
+    struct Box {
+        std::int64_t x, y, z;
+        std::int64_t key() const { return (x * 1'000'003 + y) * 1'000'003 + z; }
+    };
+
+    static Box boxOf(const Point3d& p) {
+        const auto index = [](double c) { return std::llround(c / (8 * leastSpacing)); };
+        return {index(p.x), index(p.y), index(p.z)};
+    }
+
+    bool holdsPointNear(const Box& box, const Point3d& p) const {
+        const auto [first, last] = points_.equal_range(box.key());
+        return std::any_of(first, last, [&](const auto& entry) {
+            return (entry.second - p).lengthSquared() < leastSpacing * leastSpacing;
+        });
+    }
+
+    std::unordered_multimap<std::int64_t, Point3d> points_;
+};
+
 std::vector<Site> distinctSites(std::span<const VNPoint3> seeds, const VNBBox& bounds,
                                 const LibraryBox& box) {
     const auto snap = [&](double c) { return std::round(c * box.scale / seedPitch) * seedPitch; };
+    SpacedSites spaced;
     std::vector<Site> sites;
     for (int id = 0; id < std::ssize(seeds); ++id) {
         const VNPoint3& p = seeds[id];
-        if (bounds.contains(p)) sites.push_back({id, box.clamped({snap(p.x), snap(p.y), snap(p.z)})});
+        if (!bounds.contains(p)) continue;
+        const Point3d at = box.clamped({snap(p.x), snap(p.y), snap(p.z)});
+        if (spaced.admit(at)) sites.push_back({id, at});
     }
-    const auto place = [](const Site& site) { return std::tie(site.at.x, site.at.y, site.at.z); };
-    guardedSort(sites, [&](const Site& a, const Site& b) { return place(a) < place(b); });
-    sites.erase(std::ranges::unique(sites, {}, place).begin(), sites.end());
-    guardedSort(sites, [](const Site& a, const Site& b) { return a.id < b.id; });
     return sites;
 }
 
@@ -226,7 +268,7 @@ std::optional<ElementList<VoroCell>> computeCells(std::span<const VNPoint3> seed
     if (sites.empty()) return linkedCells(std::move(shapes));
 
     // Seeds that are degenerate to within its tolerance can mislead the library.
-    for (const double pitches : {0.0, 0.25, 8.0, 256.0}) {
+    for (const int pitches : {0, 1, 4, 16}) {
         const Outcome outcome = tessellate(shaken(sites, pitches * seedPitch, box), box, shapes);
         if (outcome == Outcome::Cancelled) return std::nullopt;
         if (outcome == Outcome::Tiled) return linkedCells(std::move(shapes));

@@ -17,7 +17,7 @@ public:
 
 /// One cell for each seed, computed on all cores. Together they tile `bounds`, and each is the
 /// neighbour of its neighbours. A seed outside the bounds has an empty cell, and so has one that
-/// repeats an earlier seed as far as floats can tell at the size of the bounds.
+/// repeats an earlier seed to within a few millionths of the size of the bounds.
 ///
 /// Gives nothing when Escape was pressed. Throws `VoronoiError`.
 std::optional<ElementList<VoroCell>> computeCells(std::span<const VNPoint3> seeds,
