@@ -20,11 +20,10 @@ constexpr char done[] = "Fragment is done.";
 constexpr char aborted[] = "The Fragment process aborted";
 
 /// Small counts for every type, and a material that marks the inner faces.
-const Settings coarse{{num_cubes_x, 4},        {num_cubes_y, 3},
-                      {num_cubes_z, 4},        {fragment_density_x, 3},
-                      {fragment_density_y, 2}, {fragment_density_z, 2},
-                      {voronoi_irr_num, 40},   {voronoi_uni_num, 30},
-                      {mesh_material_id, innerMaterial + 1}};
+const Settings coarse{
+    {num_cubes_x, 4},        {num_cubes_y, 3},        {num_cubes_z, 4},
+    {fragment_density_x, 3}, {fragment_density_y, 2}, {fragment_density_z, 2},
+    {voronoi_irr_num, 40},   {voronoi_uni_num, 30},   {mesh_material_id, innerMaterial + 1}};
 
 std::string faultsOfFracture(const Host::Mesh& pieces, const Host::Mesh& input) {
     const MeshFigures figures = measure(pieces, innerMaterial);
@@ -69,13 +68,14 @@ INSTANTIATE_TEST_SUITE_P(Fragment, EveryType,
                                          VoronoiType::Object, VoronoiType::Uniform));
 
 TEST_P(EveryType, GivesClosedPiecesThatKeepVolumeSurfaceAndTexture) {
-    const Settings variants[] = {{},
-                                 {{noise_scale, 0}, {offset, 0}},
-                                 {{noise_scale, 100}, {fragment_stretching_y, 60}}};
-    for (const Host::Mesh& input : {makeBox({100, 40, 30}), makeL(), makeHollowBox(), makeTorus()}) {
+    const Settings variants[] = {
+        {}, {{noise_scale, 0}, {offset, 0}}, {{noise_scale, 100}, {fragment_stretching_y, 60}}};
+    for (const Host::Mesh& input :
+         {makeBox({100, 40, 30}), makeL(), makeHollowBox(), makeTorus()}) {
         const Subject subject = shatter(input);
         for (const Settings& variant : variants) {
-            SCOPED_TRACE(testing::Message() << input.getNumFaces() << " faces, variant " << &variant - variants);
+            SCOPED_TRACE(testing::Message()
+                         << input.getNumFaces() << " faces, variant " << &variant - variants);
             subject.set(variant);
             const Host::Mesh pieces = subject.evaluate();
             EXPECT_EQ(faultsOfFracture(pieces, input), "");
@@ -139,7 +139,8 @@ TEST(Fragment, AnyCountBeyondTheLimitIsRefusedAtOnce) {
         {TetraType::Five, {{num_cubes_x, INT_MAX}, {num_cubes_y, INT_MAX}, {num_cubes_z, INT_MAX}}},
         {TetraType::Twelve, {{fragment_density_y, 1 << 20}}},
         {VoronoiType::Random, {{voronoi_irr_num, INT_MAX}}},
-        {VoronoiType::Radial, {{voronoi_rad_rays_count, 1 << 16}, {voronoi_rad_rings_count, 1 << 16}}}};
+        {VoronoiType::Radial,
+         {{voronoi_rad_rays_count, 1 << 16}, {voronoi_rad_rings_count, 1 << 16}}}};
     Studio studio;
     for (const auto& [fracture, settings] : cases) {
         EXPECT_EQ(studio.shatter(makeBox(), fracture, settings).evaluate().getNumFaces(), 12);
@@ -159,7 +160,8 @@ TEST(Fragment, RaisingTheLimitToTheCountLetsItPass) {
 TEST(Fragment, AChangedMaterialCutsNothingAgainButAnAnimatedSettingDoes) {
     Studio studio;
     const Subject subject = studio.shatter(makeBox(), VoronoiType::Random, {{voronoi_irr_num, 16}});
-    const auto showsProgress = testing::Contains("Fragment process...75% [Hold Esc to cancel the process]");
+    const auto showsProgress =
+        testing::Contains("Fragment process...75% [Hold Esc to cancel the process]");
     const MeshFigures first = measure(subject.evaluate());
     EXPECT_THAT(studio.takePrompts(), showsProgress);
 
@@ -196,7 +198,8 @@ TEST(Fragment, NothingToCutWithAbortsButAnUnnamedTypeIsNoError) {
 /// 3,072 points with whole coordinates on one circle: the products of Gaussian primes, each taken
 /// either as it is or conjugated.
 std::vector<Host::Point3> exactCircle() {
-    const std::pair<long, long> primes[] = {{1, 2}, {1, 2}, {2, 3}, {1, 4}, {2, 5}, {1, 6}, {4, 5}, {2, 7}, {5, 6}, {3, 8}};
+    const std::pair<long, long> primes[] = {{1, 2}, {1, 2}, {2, 3}, {1, 4}, {2, 5},
+                                            {1, 6}, {4, 5}, {2, 7}, {5, 6}, {3, 8}};
     std::vector<std::pair<long, long>> circle{{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
     for (const auto& [a, b] : primes) {
         for (const auto& [x, y] : std::exchange(circle, {})) {
@@ -214,7 +217,7 @@ TEST(Fragment, AFatalErrorOfTheVoronoiLibraryEndsInAMessage) {
     std::vector<Host::Point3> points = exactCircle();
     points.insert(points.begin(), {0, 0, 7e6f});
     Studio studio;
-    const Subject subject = studio.shatter(makeBox({1.7e7f, 1.7e7f, 1.7e7f}), VoronoiType::Custom);
+    const Subject subject = studio.shatter(makeBox({3.2e7f, 3.2e7f, 3.2e7f}), VoronoiType::Custom);
     subject.setPoints(points);
     EXPECT_EQ(subject.evaluate().getNumFaces(), 12);
     EXPECT_THAT(studio.prompt(), testing::StartsWith(aborted));
