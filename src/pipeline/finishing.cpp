@@ -10,18 +10,18 @@ namespace Vitrane::VNShatter {
 void VNShatter::glueElements(VNMesh& mesh, Host::TimeValue t, std::span<Cluster* const> removal,
                              std::span<Cluster* const> glue) {
     const ParamReader read(*owner, t);
-    const float tolerance = read.real(Param::abs_err);
     const GlueParams params{.weldThreshold = read.real(Param::glue_weld_threshold),
-                            .sliverArea = read.isOn(Param::mesh_max_precision)
-                                              ? std::numeric_limits<float>::min()
-                                              : tolerance * tolerance};
+                            .tolerance = read.isOn(Param::mesh_max_precision)
+                                             ? std::numeric_limits<float>::min()
+                                             : read.real(Param::abs_err)};
     Vitrane::VNShatter::glueElements(mesh, fragmentData.elements(), removal, glue, params);
 }
 
 void VNShatter::restoreAttributes(VNMesh& mesh, Host::TimeValue t,
                                   Host::Interval& mappingValidity) {
     const ParamReader read(*owner, t, mappingValidity);
-    transferMapping(input.mesh, mesh, {read.gizmo(GizmoId::Mapping), read.real(Param::mesh_map_scale)});
+    transferMapping(input.mesh, mesh,
+                    {read.gizmo(GizmoId::Mapping), read.real(Param::mesh_map_scale)});
     if (ParamReader(*owner, t).isOn(Param::preserve_normals)) transferNormals(input.mesh, mesh);
 }
 

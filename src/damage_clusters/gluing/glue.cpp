@@ -1,11 +1,11 @@
-// A mesh is closed when every edge is used as often one way as the other. Deleting the faces between
-// fragments upsets that balance along the seams alone, and every later step keeps or restores it:
-// merging vertices, splitting a side, removing a collapsed face or two opposite ones, and capping.
+// A mesh is closed when every edge is used as often one way as the other. Deleting the faces
+// between fragments upsets that balance along the seams alone, and every later step keeps or
+// restores it: merging vertices, splitting a side, removing a collapsed face or two opposite ones,
+// and capping.
 
 #include "damage_clusters/gluing/glue.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "damage_clusters/clusters/connected_groups.h"
 #include "damage_clusters/gluing/loose_faces.h"
@@ -65,7 +65,8 @@ private:
         GroupFinder finder(static_cast<int>(fates_.size()));
         int groupCount = 0;
         for (const Cluster* cluster : glue) {
-            for (const ElementGroup& group : finder.connectedGroups(cluster->elements(), bothPresent)) {
+            for (const ElementGroup& group :
+                 finder.connectedGroups(cluster->elements(), bothPresent)) {
                 if (group.size() < 2) continue;
                 for (const ShatterElement* member : group) fates_[member->id()] = groupCount;
                 ++groupCount;
@@ -161,9 +162,11 @@ void glueElements(VNMesh& mesh, ElementSpan elements, std::span<Cluster* const> 
 
     if (hasSeams) {
         mergeLatticeNodes(mesh, plan);
-        closeSeams(mesh, groupsOfVertices(mesh, plan), params.weldThreshold, innerFace);
+        // Either side of a seam may be off by the tolerance, however small the threshold is.
+        const float widestGap = std::max(params.weldThreshold, 2 * params.tolerance);
+        closeSeams(mesh, groupsOfVertices(mesh, plan), widestGap, innerFace);
     }
-    flagLooseFaces(mesh, params.sliverArea);
+    flagLooseFaces(mesh, params.tolerance * params.tolerance);
     sweep(mesh);
 }
 

@@ -9,7 +9,7 @@ namespace Vitrane::VNShatter {
 
 struct GlueParams {
     float weldThreshold = 0;  ///< The widest gap in a seam that is drawn shut instead of capped.
-    float sliverArea = 0;     ///< A loose face no larger than this is dropped.
+    float tolerance = 0;      ///< The length to which the fragments were cut.
 };
 
 /// Deletes the fragments of the clusters of `removal`, and joins the touching fragments of each
