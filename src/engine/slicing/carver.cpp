@@ -65,15 +65,16 @@ void Carver::cutAndCap(VNMesh& piece, const SidePlane& plane) {
         piece.compact();
         const int firstCapFace = piece.numFaces();
         piece.capPlane(plane.normal, plane.offset, tolerances_.length, tolerances_.angle,
-                       {.faceFlags = FaceInner | FaceSelected, .vertexMask = VertexOnPlane});
+                       {.faceFlags = FaceInner | FaceSelected,
+                        .vertexMask = VertexOnPlane,
+                        .bypassHoles = plane.side < 0});
         for (VNFace& face : std::span(piece.faces).subspan(firstCapFace)) {
             face.shatterData() = {.elementSide = plane.side};
         }
     }
 }
 
-VNMesh& Carver::carve(const VNMesh& piece, std::span<SidePlane> planes,
-                      bool deleteCollinear) {
+VNMesh& Carver::carve(const VNMesh& piece, std::span<SidePlane> planes, bool deleteCollinear) {
     fragment_.vertices = piece.vertices;
     fragment_.faces = piece.faces;
     while (!planes.empty() && fragment_.numFaces() > 0) {
@@ -116,7 +117,7 @@ bool tagElementFaces(VNMesh& fragment, int elementId, int materialId) {
     for (VNFace& face : fragment.faces) {
         VNShatterFaceData& data = face.shatterData();
         data.elementId = elementId;
-        // Only around the holes of an open input can a cap of another cut reach into the element.
+        // Only an element that outgrows its corners can reach the cap of a cut that is not its own.
         data.elementSide = std::max(data.elementSide, -1);
         if (face.isInner()) face.setMaterialId(materialId);
         onSurface |= !face.isInner();

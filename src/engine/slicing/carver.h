@@ -15,7 +15,8 @@ public:
         : source_(source), tolerances_(tolerances), cleaner_(source, tolerances) {}
 
     /// Keeps the part of `piece` on the inner side of the plane, and closes the cut with inner
-    /// faces that carry the plane's side. Caps of different planes need different sides.
+    /// faces that carry the plane's side, which must differ from plane to plane. A negative side
+    /// belongs to no element, so its cap never follows the rim of a hole away from the plane.
     void cutAndCap(VNMesh& piece, const SidePlane& plane);
 
     /// The part of `piece` within all planes, valid until the next call. Its visible edges are the

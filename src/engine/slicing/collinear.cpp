@@ -68,7 +68,7 @@ double CollinearCleaner::distanceToLine(int vertex, int a, int b) const {
                               : (p - from).lengthSquared());
 }
 
-bool CollinearCleaner::refill(Wedges wedges, int model) {
+bool CollinearCleaner::refill(Wedges wedges, int model, bool forced) {
     Point3d facing;
     for (const Wedge& wedge : wedges) {
         const auto [a, b, c] = mesh_->cornerPositions(mesh_->face(wedge.at.face));
@@ -79,10 +79,10 @@ bool CollinearCleaner::refill(Wedges wedges, int model) {
     for (const Wedge& wedge : wedges) {
         if (wedge.from != wedge.to) polygon_.push_back({view(mesh_->position(wedge.to)), wedge.to});
     }
-    if (!(signedArea(polygon_) > 0)) return false;
+    if (!forced && !(signedArea(polygon_) > 0)) return false;
 
     const int first =
-        mesh_->triangulatePolygon(polygon_, tolerances_.angle, tolerances_.length, false);
+        mesh_->triangulatePolygon(polygon_, tolerances_.angle, tolerances_.length, forced);
     if (first < 0) return false;
     for (VNFace& face : std::span(mesh_->faces).subspan(first)) {
         const std::array<int, 3> corners = face.v;
@@ -108,8 +108,8 @@ void CollinearCleaner::straightenBorder(VNMesh& mesh, int firstVertex, int first
         borderWedges_.insert(borderWedges_.end(), fan_.begin(), fan_.end());
     }
 
-    // Such vertices come in runs, and a cut across a large cap makes a long one. Each run is removed
-    // at once, starting from the vertex that has no other before it.
+    // Such vertices come in runs, and a cut across a large cap makes a long one. Each run is
+    // removed at once, starting from the vertex that has no other before it.
     for (int v = firstVertex; v < mesh.numVertices(); ++v) {
         const BorderVertex& vertex = border_[v - firstVertex];
         if (vertex.wedgeCount == 0) continue;
@@ -135,13 +135,17 @@ void CollinearCleaner::removeRun(int firstVertex) {
         v = wedges.back().to;
     }
 
-    // Where a face meets the plane at a flat angle, the errors across it grow along the cut.
-    constexpr double obliqueness = 16;
-    const int a = fan_.front().from, b = v;
-    for (const int vertex : run_) {
-        if (!(distanceToLine(vertex, a, b) <= obliqueness * tolerances_.length)) return;
-    }
-    if (a == b || !refill(fan_, fan_.front().at.face)) return;
+    // A cap is flat and unfolded unless the input is faulty. Its runs go even then, or every cut
+    // would multiply the faces that the last one left.
+    const int a = fan_.front().from, b = v, model = fan_.front().at.face;
+    const bool forced = mesh_->face(model).isInner();
+    const auto isOnLine = [&](int vertex) {
+        // Where a face meets the plane at a flat angle, the errors across it grow along the cut.
+        constexpr double obliqueness = 16;
+        return distanceToLine(vertex, a, b) <= obliqueness * tolerances_.length;
+    };
+    if (a == b || !(forced || std::ranges::all_of(run_, isOnLine))) return;
+    if (!refill(fan_, model, forced)) return;
     for (const Wedge& wedge : fan_) mesh_->face(wedge.at.face).setDeleted();
     for (const int vertex : run_) mesh_->vertex(vertex).setDeleted();
 }
@@ -256,7 +260,7 @@ bool CollinearCleaner::refillSide(Wedges wedges, bool lineVisible) {
     if (wedges.size() < 2) return true;
     const auto area = [this](const Wedge& wedge) { return sourceArea(wedge.at.face); };
     const int first = mesh_->numFaces();
-    if (!refill(wedges, std::ranges::max_element(wedges, {}, area)->at.face)) return false;
+    if (!refill(wedges, std::ranges::max_element(wedges, {}, area)->at.face, false)) return false;
 
     for (VNFace& face : std::span(mesh_->faces).subspan(first)) {
         for (int k = 0; k < 3; ++k) {
@@ -266,9 +270,9 @@ bool CollinearCleaner::refillSide(Wedges wedges, bool lineVisible) {
                 continue;
             }
             const Wedge& rim = unordered_[std::max(0, mesh_->vertex(from).link)];
-            face.setEdgeVisible(k, rim.from == from && rim.to == to &&
-                                       mesh_->face(rim.at.face)
-                                           .isEdgeVisible(nextCorner(rim.at.corner)));
+            face.setEdgeVisible(
+                k, rim.from == from && rim.to == to &&
+                       mesh_->face(rim.at.face).isEdgeVisible(nextCorner(rim.at.corner)));
         }
     }
     return true;

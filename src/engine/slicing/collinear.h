@@ -22,8 +22,8 @@ public:
     CollinearCleaner(const VNMesh& source, const Tolerances& tolerances)
         : source_(source), tolerances_(tolerances) {}
 
-    /// For a mesh just sliced, whose new records begin at `firstVertex` and `firstFace`: removes the
-    /// vertices that the cut made on diagonals inside one source face or one cap. Leaves the
+    /// For a mesh just sliced, whose new records begin at `firstVertex` and `firstFace`: removes
+    /// the vertices that the cut made on diagonals inside one source face or one cap. Leaves the
     /// visibility of the new faces' edges undefined.
     void straightenBorder(VNMesh& mesh, int firstVertex, int firstFace);
 
@@ -48,8 +48,8 @@ private:
     FanShape gatherFan(int vertex);
     double distanceToLine(int vertex, int a, int b) const;
     /// Appends copies of face `model` that fill the polygon outside the wedges; they must form a
-    /// chain. False, with nothing appended, when the copies would fold.
-    bool refill(Wedges wedges, int model);
+    /// chain. False, with nothing appended, when the copies would fold and are not `forced`.
+    bool refill(Wedges wedges, int model, bool forced);
 
     void removeRun(int firstVertex);
 

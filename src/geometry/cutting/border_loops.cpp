@@ -10,7 +10,7 @@ void BorderLoops::find(VNMesh& mesh, const VNCapOptions& options) {
     for (const bool wantedOnly : {true, false}) {
         collectGaps(mesh, options, wantedOnly);
         connectGaps(mesh);
-        if (walkAll(mesh)) return;
+        if (walkAll(mesh, options.bypassHoles)) return;
     }
 }
 
@@ -69,7 +69,7 @@ void BorderLoops::connectGaps(VNMesh& mesh) {
     }
 }
 
-bool BorderLoops::walkAll(VNMesh& mesh) {
+bool BorderLoops::walkAll(VNMesh& mesh, bool bypassHoles) {
     vertices_.clear();
     starts_.resize(1);
     path_.clear();
@@ -86,7 +86,7 @@ bool BorderLoops::walkAll(VNMesh& mesh) {
             path_.push_back({at, forward, gap.wanted});
 
             at = mesh.vertex(forward ? gap.to : gap.from).link;
-            if (junctions_[at].step >= 0) closeLoop(junctions_[at].step);
+            if (junctions_[at].step >= 0) closeLoop(junctions_[at].step, bypassHoles);
         }
     }
     return true;
@@ -112,14 +112,23 @@ int BorderLoops::chooseGap(Junction& junction) {
     return best;
 }
 
-void BorderLoops::closeLoop(int firstStep) {
+void BorderLoops::closeLoop(int firstStep, bool bypassHoles) {
     const auto steps = std::span(path_).subspan(firstStep);
-    for (const Step& step : steps) junctions_[step.junction].step = -1;
-    if (steps.size() >= 3 && std::ranges::any_of(steps, &Step::wanted)) {
-        if (2 * std::ranges::count(steps, true, &Step::forward) < std::ssize(steps)) {
-            std::ranges::reverse(steps);
-        }
-        for (const Step& step : steps) vertices_.push_back(junctions_[step.junction].vertex);
+    bool arrivesWanted = steps.back().wanted;
+    for (const Step& step : steps) {
+        Junction& junction = junctions_[step.junction];
+        junction.step = -1;
+        if (!bypassHoles || arrivesWanted || step.wanted) vertices_.push_back(junction.vertex);
+        arrivesWanted = step.wanted;
+    }
+
+    const auto loop = std::span(vertices_).subspan(starts_.back());
+    if (loop.size() < 3 || std::ranges::none_of(steps, &Step::wanted)) {
+        vertices_.resize(starts_.back());
+    } else {
+        const bool against =
+            2 * std::ranges::count(steps, true, &Step::forward) < std::ssize(steps);
+        if (against) std::ranges::reverse(loop);
         starts_.push_back(vertices_.size());
     }
     path_.resize(firstStep);

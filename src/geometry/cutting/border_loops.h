@@ -52,10 +52,10 @@ private:
     void collectGaps(const VNMesh& mesh, const VNCapOptions& options, bool wantedOnly);
     void connectGaps(VNMesh& mesh);
     /// False when a walk came to a dead end.
-    bool walkAll(VNMesh& mesh);
+    bool walkAll(VNMesh& mesh, bool bypassHoles);
     int chooseGap(Junction& junction);
     /// Takes the path from `firstStep` on as a loop.
-    void closeLoop(int firstStep);
+    void closeLoop(int firstStep, bool bypassHoles);
 
     std::vector<Gap> gaps_;
     EdgeNumbers edgeNumbers_;

@@ -63,6 +63,9 @@ struct VNCapOptions {
     // A loop is capped when one of its edges passes both masks; zero lets everything pass.
     std::uint32_t edgeMask = 0;    ///< For the edge's flags. Needs current edges.
     std::uint32_t vertexMask = 0;  ///< For the flags of each of its ends.
+    /// Where a hole leads a loop away from the masked edges, the cap cuts across and leaves it
+    /// open.
+    bool bypassHoles = false;
 };
 
 /// The indexed triangle mesh on which every stage works.
@@ -252,7 +255,7 @@ public:
     bool sliceSimpleRemove(const VNPoint3& normal, float offset, float eps, int& addedFaces,
                            const VNMesh* source = nullptr);
     /// Closes the open borders on a plane with faces that wind like those around them. Where a
-    /// border leaves the plane, the cap follows it. Says whether a face was added.
+    /// hole breaks such a border, the cap follows its rim. Says whether a face was added.
     bool capPlane(const VNPoint3& normal, float offset, float eps, float relErr,
                   const VNCapOptions& options);
     /// Closes all holes, flat or warped. Loops that lie within one another in one plane are closed
