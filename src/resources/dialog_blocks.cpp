@@ -102,7 +102,7 @@ Block toggledSpinner(Param toggle, Param param) {
 }
 
 Block textField(Caption label, Param param) {
-    return column({{fieldHeight, {text<Align::Left>(label)}},
+    return column({{fieldHeight + 1, {text<Align::Left>(label)}},
                    fullWidth<Win::Edit>(controlOf(param), buttonHeight)});
 }
 
@@ -141,7 +141,7 @@ Block listView(int id, int height) {
 }
 
 Block centered(const char* line) {
-    return {fieldHeight, {text<Align::Center>(line)}};
+    return {fieldHeight + 1, {text<Align::Center>(line)}};
 }
 
 Block space(int height) {

@@ -242,9 +242,9 @@ Win::DialogTemplate explodeDialog() {
 
 Win::DialogTemplate aboutDialog() {
     return rollout(Dialog::about, 107, {
-        column({space(3), centered("Vitrane Shatter"), centered("Version 1.0"), centered("Closed fragments of any mesh")}),
+        column({centered("Vitrane Shatter"), centered("Version 1.0"), centered("Closed fragments of any mesh")}),
         column({centered("Made by Vitrane"), centered("Written by the Vitrane team")}),
-        column({centered("Noise from the noise kit,"), centered("written for this modifier"), centered("by the Vitrane team"), space(5)}),
+        column({centered("Noise from the noise kit,"), centered("written for this modifier"), centered("by the Vitrane team"), space(2)}),
     });
 }
 
