@@ -33,7 +33,6 @@ protected:
 
 class DropDownList final : public Window {
 public:
-    const std::vector<std::string>& items() const { return items_; }
     void addItem(std::string text) { items_.push_back(std::move(text)); }
 
     /// The chosen item, whose text the list shows; -1 for none.

@@ -84,8 +84,8 @@ TEST_F(Controls, TypedCountsObeyTheLockAndTheRange) {
     EXPECT_THAT(counts(), ElementsAre(2, 4, 6));
 
     click(lock_spin);
-    const std::pair<const char*, int> typedAndStored[] = {
-        {"7", 7}, {"seven", 7}, {"", 7}, {"nan", 7}, {"-3", 1}, {"4.6", 5}};
+    const std::pair<const char*, int> typedAndStored[] = {{"7", 7},   {"seven", 7}, {"", 7},
+                                                          {"nan", 7}, {"-3", 1},    {"4.6", 5}};
     for (const auto& [text, stored] : typedAndStored) {
         type(num_cubes_x, text);
         EXPECT_THAT(counts(), ElementsAre(stored, 4, 6)) << text;
@@ -201,7 +201,10 @@ TEST_F(Controls, ExplodeUsesTheTypedSuffixAndMayCloseThePanel) {
     const int count = statistic(Ctl::meshCount);
     const int before = evaluations();
     EXPECT_EQ(control(controlOf(explode_suffix)).GetText(), "_s_");
+    Host::Subscription keystrokes =
+        subject.params().observe([&](Host::ParamID) { EXPECT_FALSE(host.AcceleratorsEnabled()); });
     Host::TypeText(controlOf(explode_suffix), "_piece_");
+    keystrokes.reset();
     EXPECT_EQ(evaluations(), before);
     EXPECT_TRUE(host.AcceleratorsEnabled());
 

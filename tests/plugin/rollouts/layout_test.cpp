@@ -27,8 +27,8 @@ void expectTidy(const Win::Window& parent) {
         SCOPED_TRACE(testing::Message() << control->id() << " " << control->GetText());
         EXPECT_TRUE(contains(area, control->rect()));
         for (const Win::Window* other : earlier) {
-            const bool frames =
-                dynamic_cast<const Win::GroupBox*>(other) && contains(other->rect(), control->rect());
+            const bool frames = dynamic_cast<const Win::GroupBox*>(other) &&
+                                contains(other->rect(), control->rect());
             EXPECT_TRUE(frames || !overlap(other->rect(), control->rect()))
                 << "covers " << other->id() << " " << other->GetText();
         }
@@ -120,7 +120,8 @@ TEST_F(Layouts, TheTypeButtonsSwitchBetweenThem) {
     for (const auto& [button, index] : buttonsAndLayouts) {
         SCOPED_TRACE(button);
         Host::ClickButton(button);
-        for (const auto& [param, value] : layouts[index].types) EXPECT_EQ(subject.get(param), value);
+        for (const auto& [param, value] : layouts[index].types)
+            EXPECT_EQ(subject.get(param), value);
         expectLayout(layouts[index], templateHeight);
         EXPECT_EQ(control(VNShatter::Group::typeSettings).GetText(),
                   subject.get(fragment_type) == 0 ? "Lattice" : "Point Cloud");
@@ -134,6 +135,7 @@ TEST_F(Layouts, TheButtonOfATypeThatAScriptChoseBringsTheRolloutUpToDate) {
     host.Idle();
     Host::ClickButton(Ctl::pointCloudType);
     EXPECT_TRUE(control(Ctl::randomCloud).IsVisible());
+    EXPECT_EQ(control(Ctl::randomCloud).tooltip(), "Random");
     EXPECT_TRUE(control(Ctl::tetrahedronType).IsEnabled());
 }
 

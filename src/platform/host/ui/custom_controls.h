@@ -92,8 +92,6 @@ public:
     void SetLimits(const Limits& limits) { limits_ = limits; }
     /// The two must belong to one dialog.
     void LinkToEdit(ICustEdit& edit);
-    /// Null until one is linked.
-    ICustEdit* edit() const { return edit_; }
 
     double value() const { return value_; }
     void SetValue(double value);
