@@ -27,12 +27,12 @@ protected:
 
 TEST_F(Controls, TheFragmentButtonCutsAndTheStatisticsFollow) {
     chooseCloud(Ctl::randomCloud);
-    type(voronoi_irr_num, "12");
-    EXPECT_EQ(statistic(Ctl::latticeCount), 12);
+    type(voronoi_irr_num, "40");
+    EXPECT_EQ(statistic(Ctl::latticeCount), 40);
     EXPECT_EQ(statistic(Ctl::meshCount), 0);
 
     click(fragment_go);
-    EXPECT_GT(statistic(Ctl::meshCount), 8);
+    EXPECT_GT(statistic(Ctl::meshCount), 30);
     EXPECT_EQ(statistic(Ctl::meshCount), pieces());
     EXPECT_EQ(faultsOf(measure(subject.evaluate()), measure(input)), "");
 
@@ -45,7 +45,7 @@ TEST_F(Controls, TheFragmentButtonCutsAndTheStatisticsFollow) {
     const int alone = statistic(Ctl::meshCount);
     host.CloneNode(subject.node(), Host::CloneType::Instance);
     host.Idle();
-    EXPECT_EQ(statistic(Ctl::latticeCount), 24);
+    EXPECT_EQ(statistic(Ctl::latticeCount), 80);
     EXPECT_EQ(statistic(Ctl::meshCount), 2 * alone);
 
     click(fragment_go);
