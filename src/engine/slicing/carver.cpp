@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "geometry/cutting/plane_depths.h"
+
 namespace Vitrane::VNShatter {
 namespace {
 
@@ -56,7 +58,8 @@ bool shareVisibleEdge(const VNFace& a, const VNFace& b) {
 
 }  // namespace
 
-void Carver::cutAndCap(VNMesh& piece, const SidePlane& plane) {
+void Carver::cutAndCap(const VNMesh& whole, const SidePlane& plane, VNMesh& piece) {
+    if (&whole != &piece) copyNearSide(whole, plane, piece);
     const int oldVertices = piece.numVertices(), oldFaces = piece.numFaces();
     int addedFaces = 0;
     if (piece.sliceSimpleRemove(plane.normal, plane.offset, tolerances_.length, addedFaces,
@@ -74,14 +77,35 @@ void Carver::cutAndCap(VNMesh& piece, const SidePlane& plane) {
     }
 }
 
-VNMesh& Carver::carve(const VNMesh& piece, std::span<SidePlane> planes, bool deleteCollinear) {
-    fragment_.vertices = piece.vertices;
-    fragment_.faces = piece.faces;
-    while (!planes.empty() && fragment_.numFaces() > 0) {
-        std::swap(planes.front(), deepestCut(fragment_, planes));
-        cutAndCap(fragment_, planes.front());
-        planes = planes.subspan(1);
+void Carver::copyNearSide(const VNMesh& whole, const SidePlane& plane, VNMesh& piece) {
+    const ThickPlane thick{plane.normal, plane.offset, tolerances_.length};
+    const double reach = thick.reach();
+    isBehind_.resize(whole.vertices.size());
+    for (int v = 0; v < whole.numVertices(); ++v)
+        isBehind_[v] = thick.depth(whole.position(v)) > reach;
+
+    newIndex_.assign(whole.vertices.size(), -1);
+    piece.vertices.clear();
+    piece.faces.clear();
+    piece.faces.reserve(whole.faces.size() + whole.faces.size() / 2);
+    for (const VNFace& face : whole.faces) {
+        if (isBehind_[face.v[0]] & isBehind_[face.v[1]] & isBehind_[face.v[2]]) continue;
+        for (int& v : piece.faces.emplace_back(face).v) {
+            if (newIndex_[v] < 0)
+                newIndex_[v] = piece.addVertex(whole.position(v), whole.vertex(v).flags);
+            v = newIndex_[v];
+        }
     }
+}
+
+VNMesh& Carver::carve(const VNMesh& piece, std::span<SidePlane> planes, bool deleteCollinear) {
+    const VNMesh* current = &piece;
+    for (; !planes.empty() && current->numFaces() > 0; planes = planes.subspan(1)) {
+        std::swap(planes.front(), deepestCut(*current, planes));
+        cutAndCap(*current, planes.front(), fragment_);
+        current = &fragment_;
+    }
+    if (current != &fragment_) fragment_ = piece;
     setEdgeVisibility();
     if (deleteCollinear) cleaner_.removeCollinearVertices(fragment_);
     removeUnusedVertices(fragment_);

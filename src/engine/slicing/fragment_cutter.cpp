@@ -102,8 +102,9 @@ public:
             parallel_ = range.parallel;
             descend(*source_, sites);
         };
-        if (!taskScheduler.isActive() || !taskScheduler.tryRun({0, 1}, heavyGrain, start))
-            start({});
+        const bool shared =
+            taskScheduler.isActive() && taskScheduler.tryRun({0, 1}, heavyGrain, start);
+        if (!shared) start({});
         return std::move(fragments_);
     }
 
@@ -114,6 +115,8 @@ private:
     struct Worker {
         Carver carver;
         ElementHull hull;
+        /// The storage of finished pieces. Fresh memory costs more than a cut does.
+        std::vector<VNMesh> sparePieces;
     };
 
     std::vector<Site> locateElements(const VNBBox& bounds) const {
@@ -175,8 +178,13 @@ private:
             box.expand(site.box);
             centres.expand(site.box.center());
         }
-        const std::optional<VNMesh> clipped = clip(around, box);
-        const VNMesh& piece = clipped ? *clipped : around;
+        Worker& worker = workers_.local();
+        VNMesh storage(ContentFaces);
+        if (!worker.sparePieces.empty()) {
+            storage = std::move(worker.sparePieces.back());
+            worker.sparePieces.pop_back();
+        }
+        const VNMesh& piece = clip(around, box, worker.carver, storage);
 
         const int axis = centres.size().maxComponentIndex();
         const std::size_t half = sites.size() / 2;
@@ -185,32 +193,31 @@ private:
         });
         const auto lower = [&] { descend(piece, sites.first(half)); };
         const auto upper = [&] { descend(piece, sites.subspan(half)); };
-        if (parallel_) return tbb::parallel_invoke(lower, upper);
-        lower();
-        upper();
+        if (parallel_) {
+            tbb::parallel_invoke(lower, upper);
+        } else {
+            lower();
+            upper();
+        }
+        worker.sparePieces.push_back(std::move(storage));
     }
 
-    /// Nothing when no side of the box is worth a cut.
-    std::optional<VNMesh> clip(const VNMesh& around, const VNBBox& elementsBox) {
+    /// Gives `around` itself when no side of the box is worth a cut, and otherwise `storage`.
+    const VNMesh& clip(const VNMesh& around, const VNBBox& elementsBox, Carver& carver,
+                       VNMesh& storage) const {
         constexpr float marginShare = 0.01f;
         constexpr float marginInTolerances = 16;
         const VNBBox box =
             elementsBox.padded(marginShare * elementsBox.size().length() +
                                marginInTolerances * (tolerances_.length + planeRounding_));
-        std::optional<VNMesh> piece;
-        for (int cuts = 0; cuts < 6; ++cuts) {
-            const VNMesh& current = piece ? *piece : around;
-            if (current.numFaces() <= smallPiece) break;
-            const std::optional<SidePlane> plane = bestClip(current, box);
+        const VNMesh* piece = &around;
+        for (int cuts = 0; cuts < 6 && piece->numFaces() > smallPiece; ++cuts) {
+            const std::optional<SidePlane> plane = bestClip(*piece, box);
             if (!plane) break;
-            if (!piece) {
-                piece.emplace(ContentFaces);
-                piece->vertices = around.vertices;
-                piece->faces = around.faces;
-            }
-            workers_.local().carver.cutAndCap(*piece, *plane);
+            carver.cutAndCap(*piece, *plane, storage);
+            piece = &storage;
         }
-        return piece;
+        return *piece;
     }
 
     void carve(const VNMesh& piece, int index) {
@@ -218,13 +225,14 @@ private:
             stopped_ = true;
             return;
         }
-        auto& [carver, hull] = workers_.local();
+        Worker& worker = workers_.local();
+        ElementHull& hull = worker.hull;
         const ShatterElement& element = *elements_[index];
         element.buildHull(params_.toMesh, hull);
         for (SidePlane& plane : hull.planes) {
             plane.offset = static_cast<float>(plane.offset - Point3d(plane.normal).dot(origin_));
         }
-        VNMesh& mesh = carver.carve(piece, hull.planes, params_.deleteCollinear);
+        VNMesh& mesh = worker.carver.carve(piece, hull.planes, params_.deleteCollinear);
         for (VNVertex& vertex : mesh.vertices) vertex.pos += origin_;
         const bool onSurface = tagElementFaces(mesh, element.id(), params_.materialId);
         fragments_[index] = {mesh.vertices, mesh.faces, onSurface};

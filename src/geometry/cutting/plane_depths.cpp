@@ -28,12 +28,14 @@ void followSourceFace(const VNMesh& mesh, const VNFace& face, const ThickPlane& 
 
 }  // namespace
 
+double ThickPlane::reach() const {
+    return (grazingReach + 2) * eps;
+}
+
 void measureDepths(const VNMesh& mesh, const ThickPlane& plane, const VNMesh* source,
                    std::vector<double>& depths) {
     depths.resize(mesh.vertices.size());
-    const auto isNear = [&, reach = (grazingReach + 2) * plane.eps](int v) {
-        return std::abs(depths[v]) <= reach;
-    };
+    const auto isNear = [&, reach = plane.reach()](int v) { return std::abs(depths[v]) <= reach; };
     int near = 0;
     for (int v = 0; v < mesh.numVertices(); ++v) {
         depths[v] = plane.depth(mesh.position(v));

@@ -13,6 +13,9 @@ struct ThickPlane {
     double offset = 0;
     double eps = 0;
 
+    /// A point deeper than this is behind the plane, whatever face it lies on.
+    double reach() const;
+
     /// How far `p` lies behind the plane; exactly zero within it.
     double depth(const VNPoint3& p) const {
         const double distance = offset - normal.dot(p);
