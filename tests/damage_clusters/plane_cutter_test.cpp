@@ -1,5 +1,6 @@
 #include "damage_clusters/cutters/plane_cutter.h"
 
+#include <atomic>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -15,11 +16,15 @@ TEST(PlaneCutter, SizesItsCellsToTheGrid) {
     const struct {
         float width, height;
         int cellsX, cellsY;
-    } cases[] = {{100, 52, 20, 11}, {10, 4, 3, 1},          {2560, 5, 512, 1},
-                 {1e7f, 5e6f, 512, 256}, {100, 1e-20f, 512, 1}};
+    } cases[] = {{100, 52, 20, 11},
+                 {10, 4, 3, 1},
+                 {2560, 5, 512, 1},
+                 {1e7f, 5e6f, 512, 256},
+                 {100, 1e-20f, 512, 1}};
     for (const auto& [width, height, cellsX, cellsY] : cases) {
         const auto cutter = PlaneCutter::buildNoisyGrid(width, height, flat);
-        EXPECT_EQ(std::pair(cutter->cellsX(), cutter->cellsY()), std::pair(cellsX, cellsY)) << width;
+        EXPECT_EQ(std::pair(cutter->cellsX(), cutter->cellsY()), std::pair(cellsX, cellsY))
+            << width;
     }
 }
 
@@ -49,6 +54,21 @@ TEST(PlaneCutter, FollowsItsTrianglesWhereverItIsPlaced) {
             EXPECT_EQ(cutter->side(VNPoint3(x, y, height - 0.01f) * frame), 1) << x << " " << y;
             EXPECT_EQ(cutter->side(VNPoint3(x, y, height + 0.01f) * frame), -1) << x << " " << y;
         }
+    }
+}
+
+TEST(PlaneCutter, ALargeGridSamplesFewVerticesYetFollowsThemAll) {
+    std::atomic<int> samples = 0;
+    const auto waves = [&](const VNPoint3& p) {
+        ++samples;
+        return 7 + 3 * std::sin(p.x);
+    };
+    const auto cutter = PlaneCutter::buildNoisyGrid(2000, 2000, waves);
+    EXPECT_LT(samples, 401 * 401 / 50);
+    EXPECT_NEAR(cutter->meanHeight(), 7, 0.3);
+    for (float x = -1000; x <= 1000; x += 5) {
+        EXPECT_EQ(cutter->side({x, 35, waves({x, 0, 0}) - 0.01f}), 1) << x;
+        EXPECT_EQ(cutter->side({x, 35, waves({x, 0, 0}) + 0.01f}), -1) << x;
     }
 }
 

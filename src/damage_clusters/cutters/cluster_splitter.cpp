@@ -13,10 +13,11 @@ ClusterSplitter::ClusterSplitter(ClusterLevel& level, int elementCount, bool lat
 std::vector<ElementGroup> ClusterSplitter::groupBySide(const Cluster& cluster,
                                                        const PlaneCutter& cutter) {
     ElementGroup members(cluster.elements().begin(), cluster.elements().end());
-    std::ranges::sort(members, {}, &ShatterElement::id);
-    guardedParallelFor(0, cluster.elementCount(), [&](int i) {
+    std::ranges::sort(members, {}, [](const ShatterElement* member) { return member->id(); });
+    const auto findSide = [&](int i) {
         sides_[members[i]->id()] = static_cast<std::int8_t>(cutter.side(members[i]->center()));
-    });
+    };
+    guardedParallelFor(0, cluster.elementCount(), findSide, mediumGrain);
     return finder_.connectedGroups(members, [&](const ShatterElement& a, const ShatterElement& b) {
         return sides_[a.id()] == sides_[b.id()];
     });

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "geometry/maths/random.h"
 #include "geometry/parallel.h"
 
 namespace Vitrane::VNShatter {
 namespace {
+
+constexpr int surveyedCellsPerSide = 48;
 
 float cellSizeFor(float width, float height) {
     const auto [narrow, wide] = std::minmax(width, height);
@@ -35,36 +38,46 @@ GridPlace locate(float position, int cells) {
 
 }  // namespace
 
-std::optional<PlaneCutter> PlaneCutter::buildNoisyGrid(float width, float height,
-                                                       const Relief& relief) {
+std::optional<PlaneCutter> PlaneCutter::buildNoisyGrid(float width, float height, Relief relief) {
     if (!(width > 0 && height > 0 && std::isfinite(width + height))) return std::nullopt;
-    PlaneCutter cutter(width, height);
-    cutter.raise(relief);
-    return cutter;
+    return PlaneCutter(width, height, std::move(relief));
 }
 
-PlaneCutter::PlaneCutter(float width, float height)
-    : cellSize_(cellSizeFor(width, height)),
+PlaneCutter::PlaneCutter(float width, float height, Relief relief)
+    : relief_(std::move(relief)),
+      cellSize_(cellSizeFor(width, height)),
       cellsX_(cellsAlong(width, cellSize_)),
       cellsY_(cellsAlong(height, cellSize_)),
       firstVertex_(-0.5f * cellSize_ * static_cast<float>(cellsX_),
-                   -0.5f * cellSize_ * static_cast<float>(cellsY_)) {}
+                   -0.5f * cellSize_ * static_cast<float>(cellsY_)) {
+    survey();
+}
 
-void PlaneCutter::raise(const Relief& relief) {
-    const int rowLength = cellsX_ + 1;
-    const int vertexCount = rowLength * (cellsY_ + 1);
-    heights_.resize(vertexCount);
-    const auto raiseVertex = [&](int vertex) {
-        const auto column = static_cast<float>(vertex % rowLength);
-        const auto row = static_cast<float>(vertex / rowLength);
-        heights_[vertex] =
-            relief({firstVertex_.x + column * cellSize_, firstVertex_.y + row * cellSize_, 0});
+void PlaneCutter::survey() {
+    const int stepsX = std::min(cellsX_, surveyedCellsPerSide);
+    const int stepsY = std::min(cellsY_, surveyedCellsPerSide);
+    surveyedAll_ = stepsX == cellsX_ && stepsY == cellsY_;
+    surveyed_.resize((stepsX + 1) * (stepsY + 1));
+    const auto surveyVertex = [&](int i) {
+        surveyed_[i] =
+            reliefAt(i % (stepsX + 1) * cellsX_ / stepsX, i / (stepsX + 1) * cellsY_ / stepsY);
     };
-    guardedParallelFor(0, vertexCount, raiseVertex, mediumGrain);
+    guardedParallelFor(0, std::ssize(surveyed_), surveyVertex, mediumGrain);
 
-    const auto [lowest, highest] = std::ranges::minmax(heights_);
-    lowest_ = lowest;
-    highest_ = highest;
+    // A sample misses the highest bumps, but not by as much as its whole range.
+    const auto [lowest, highest] = std::ranges::minmax(surveyed_);
+    const float margin = surveyedAll_ ? 0 : highest - lowest;
+    lowest_ = lowest - margin;
+    highest_ = highest + margin;
+}
+
+float PlaneCutter::reliefAt(int column, int row) const {
+    return relief_({firstVertex_.x + static_cast<float>(column) * cellSize_,
+                    firstVertex_.y + static_cast<float>(row) * cellSize_, 0});
+}
+
+float PlaneCutter::vertexHeight(int column, int row) const {
+    return surveyedAll_ ? surveyed_[row * (cellsX_ + 1) + column] : reliefAt(column, row);
 }
 
 bool PlaneCutter::place(const VNMatrix4& transform) {
@@ -81,20 +94,22 @@ float PlaneCutter::heightAt(float x, float y) const {
     const int mirrored = (column + row) % 2;
     const float u = mirrored ? 1 - fractionX : fractionX;
     const auto corner = [&](int du, int dv) {
-        return heights_[(row + dv) * (cellsX_ + 1) + column + (du ^ mirrored)];
+        return vertexHeight(column + (du ^ mirrored), row + dv);
     };
+    const float start = corner(0, 0);
     const float between = u > v ? corner(1, 0) : corner(0, 1);
-    return corner(0, 0) + std::max(u, v) * (between - corner(0, 0)) +
-           std::min(u, v) * (corner(1, 1) - between);
+    return start + std::max(u, v) * (between - start) + std::min(u, v) * (corner(1, 1) - between);
 }
 
 int PlaneCutter::side(const VNPoint3& point) const {
     const VNPoint3 own = toOwnFrame_.transformPoint(point);
+    if (own.z < lowest_) return 1;
+    if (own.z > highest_) return -1;
     return own.z <= heightAt(own.x, own.y) ? 1 : -1;
 }
 
 bool PlaneCutter::crosses(const VNBBox& box) const {
-    // Most boxes lie clear of the slab that holds the whole surface.
+    // Most boxes lie clear of the slab.
     const VNPoint3 halfSize = box.size() * 0.5f;
     const float middle = toOwnFrame_.transformPoint(box.center()).z;
     float reach = 0;
@@ -111,8 +126,8 @@ bool PlaneCutter::crosses(const VNBBox& box) const {
 }
 
 float PlaneCutter::meanHeight() const {
-    const double sum = std::accumulate(heights_.begin(), heights_.end(), 0.0);
-    return static_cast<float>(sum / static_cast<double>(heights_.size()));
+    const double sum = std::accumulate(surveyed_.begin(), surveyed_.end(), 0.0);
+    return static_cast<float>(sum / static_cast<double>(surveyed_.size()));
 }
 
 }  // namespace Vitrane::VNShatter

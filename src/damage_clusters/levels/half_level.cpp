@@ -123,12 +123,14 @@ private:
         displacer.setSeed(params_.seed + step - 1);
 
         const VNPoint3 extent = box.transformed(frame.inverse()).size() * surfaceMargin;
-        auto cutter = PlaneCutter::buildNoisyGrid(extent.x, extent.y, [&](const VNPoint3& flat) {
+        const auto relief = [displacer](const VNPoint3& flat) {
             return displacer.displacement(flat).z;
-        });
+        };
+        auto cutter = PlaneCutter::buildNoisyGrid(extent.x, extent.y, relief);
         if (!cutter) return std::nullopt;
         frame.translate(box.center() - frame.getRow(2) * cutter->meanHeight());
-        return cutter->place(frame) ? cutter : std::nullopt;
+        if (!cutter->place(frame)) return std::nullopt;
+        return cutter;
     }
 
     ClusterLevel& level_;

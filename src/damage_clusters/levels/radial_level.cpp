@@ -64,9 +64,10 @@ public:
         turn.setAxisAngle({0, 0, 1}, static_cast<float>(made_) * spacing + drawTilt());
         displacer_.setSeed(params_.seed + made_++);
 
-        auto cutter = PlaneCutter::buildNoisyGrid(width_, width_, [this](const VNPoint3& flat) {
-            return displacer_.displacement(flat * frame_).dot(frame_.getRow(2));
-        });
+        const auto relief = [displacer = displacer_, frame = frame_](const VNPoint3& flat) {
+            return displacer.displacement(flat * frame).dot(frame.getRow(2));
+        };
+        auto cutter = PlaneCutter::buildNoisyGrid(width_, width_, relief);
         if (cutter && !cutter->place(frame_ * toCentre_ * turn * params_.centreTM)) cutter.reset();
         return cutter;
     }
