@@ -41,7 +41,7 @@ VNShatter* engineOf(const Host::ModContext& context) {
 std::shared_ptr<VitraneShatter> VitraneShatter::create() {
     auto modifier = std::make_shared<VitraneShatter>();
     for (const GizmoId gizmo : allGizmos) {
-        modifier->setReference(static_cast<int>(gizmo), Host::NewDefaultMatrix3Controller());
+        modifier->ReplaceReference(static_cast<int>(gizmo), Host::NewDefaultMatrix3Controller());
     }
     GetVitraneShatterDesc().MakeAutoParamBlocks(*modifier);
     return modifier;
@@ -74,7 +74,7 @@ std::shared_ptr<Host::ReferenceTarget> VitraneShatter::Clone(Host::RemapDir& rem
     copy->SetResetPending(false);
     copy->settingsGiven_ = !GetResetPending();
     for (int index = 0; index < NumRefs(); ++index) {
-        copy->setReference(index, remap.CloneRef(GetReference(index)));
+        copy->ReplaceReference(index, remap.CloneRef(GetReference(index)));
     }
     BaseClone(*this, *copy);
     return copy;

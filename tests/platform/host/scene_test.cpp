@@ -86,14 +86,6 @@ TEST_F(Stack, NodesThatReadEachOtherEvaluateOnce) {
     EXPECT_EQ(lift->evaluationCount(), 1);
 }
 
-TEST_F(Stack, AReplacedReferenceComesBackOnUndo) {
-    Control* old = &lift->gizmo();
-    asOneAction([&] { lift->ReplaceReference(1, NewDefaultMatrix3Controller()); });
-    EXPECT_TRUE(old->dependents().empty());
-    theHold.Undo();
-    EXPECT_THAT(old->dependents(), ElementsAre(lift.get()));
-}
-
 TEST_F(Nodes, IdleEvaluatesWhatChangedAndClosesAModifierWithoutNodes) {
     host.BeginEditing(*lift);
     EXPECT_TRUE(host.Idle());

@@ -29,8 +29,6 @@ public:
     void Begin();
     /// Whether changes are being recorded. Never while records are being replayed.
     bool Holding() const { return !marks_.empty() && !replaying_ && suspensions_ == 0; }
-    /// Whether an undo, a redo or a cancel is under way.
-    bool RestoreOrRedoing() const { return replaying_; }
     /// Adds a record to the open hold; without one the record is dropped.
     void Put(std::unique_ptr<RestoreObj> record);
     /// Closes the innermost hold, if there is one. A hold without records leaves no entry.

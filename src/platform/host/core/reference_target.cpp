@@ -24,7 +24,7 @@ std::vector<std::shared_ptr<ReferenceTarget>> listeners(const ReferenceTarget& t
 }  // namespace
 
 ReferenceTarget::~ReferenceTarget() {
-    for (int index = 0; index < NumRefs(); ++index) setReference(index, nullptr);
+    for (int index = 0; index < NumRefs(); ++index) ReplaceReference(index, nullptr);
 }
 
 ReferenceTarget* ReferenceTarget::GetReference(int index) const {
@@ -32,46 +32,12 @@ ReferenceTarget* ReferenceTarget::GetReference(int index) const {
 }
 
 void ReferenceTarget::ReplaceReference(int index, std::shared_ptr<ReferenceTarget> target) {
-    struct Replacement final : RestoreObj {
-        std::shared_ptr<ReferenceTarget> maker;
-        int index = 0;
-        std::shared_ptr<ReferenceTarget> other;
-
-        void Restore(bool) override { Redo(); }
-        void Redo() override {
-            maker->setReference(index, std::exchange(other, maker->references_[index].target));
-            if (ReferenceTarget* current = maker->GetReference(index))
-                current->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
-        }
-    };
-
-    // Filling a reference for the first time is part of making the target, not a change to it.
-    if (auto self = weak_from_this().lock(); self && GetReference(index) && theHold.Holding()) {
-        auto record = std::make_unique<Replacement>();
-        record->maker = std::move(self);
-        record->index = index;
-        record->other = references_[index].target;
-        theHold.Put(std::move(record));
-    }
-    setReference(index, std::move(target));
-}
-
-void ReferenceTarget::setReference(int index, std::shared_ptr<ReferenceTarget> target) {
     if (index >= NumRefs()) references_.resize(index + 1);
     Reference& reference = references_[index];
     if (target == reference.target) return;
     if (reference.target) reference.target->dependents_.erase(reference.place);
     if (target) reference.place = target->dependents_.insert(target->dependents_.end(), this);
     reference.target = std::move(target);
-}
-
-void ReferenceTarget::DeleteMe() {
-    const auto self = shared_from_this();
-    for (const auto& dependent : listeners(*this)) {
-        dependent->NotifyRefChanged(FOREVER, this, PART_ALL, REFMSG_TARGET_DELETED);
-        for (int index = 0; index < dependent->NumRefs(); ++index)
-            if (dependent->GetReference(index) == this) dependent->setReference(index, nullptr);
-    }
 }
 
 void ReferenceTarget::NotifyDependents(const Interval& changed, PartID parts, RefMessage message) {

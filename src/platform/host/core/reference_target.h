@@ -27,7 +27,6 @@ inline constexpr PartID PART_EXTENSION = 0x2000;
 inline constexpr PartID PART_ALL = 0x800037FF;
 
 enum RefMessage {
-    REFMSG_TARGET_DELETED = 0x20,
     REFMSG_CHANGE = 0x50,
     REFMSG_TEST_DEPENDENCY = 0x90,
     REFMSG_BEGIN_EDIT = 0xC0,
@@ -67,10 +66,9 @@ public:
     int NumRefs() const { return static_cast<int>(references_.size()); }
     /// Null for a number that was never set.
     ReferenceTarget* GetReference(int index) const;
-    /// Sets a reference, undoably. The old target ends unless something else holds it.
+    /// The old target ends unless something else holds it. Nobody is told, and nothing is recorded
+    /// for undo.
     void ReplaceReference(int index, std::shared_ptr<ReferenceTarget> target);
-    /// Tells the dependents `REFMSG_TARGET_DELETED` and clears their references to this target.
-    void DeleteMe();
 
     /// Those who refer to this target, once for each reference, oldest first.
     const std::list<ReferenceTarget*>& dependents() const { return dependents_; }
@@ -92,10 +90,6 @@ public:
     bool TestAFlag(std::uint32_t flags) const { return flags_ & flags; }
     void SetAFlag(std::uint32_t flags) { flags_ |= flags; }
     void ClearAFlag(std::uint32_t flags) { flags_ &= ~flags; }
-
-protected:
-    /// Sets a reference and leaves the undo record to the caller.
-    void setReference(int index, std::shared_ptr<ReferenceTarget> target);
 
 private:
     struct Reference {

@@ -32,7 +32,6 @@ public:
     }
 
     constexpr void SetEmpty() { *this = {}; }
-    constexpr void SetInfinite() { *this = {TIME_NegInfinity, TIME_PosInfinity}; }
 
     constexpr Interval operator&(const Interval& other) const {
         return {std::max(start_, other.start_), std::min(end_, other.end_)};

@@ -40,7 +40,6 @@ public:
         for (const Interval& channel : validity_) valid &= channel;
         return valid;
     }
-    Interval ChannelValidity(int channel) const { return validity_[channel]; }
     /// Narrows the times at which a channel holds.
     void UpdateValidity(int channel, const Interval& valid) { validity_[channel] &= valid; }
 

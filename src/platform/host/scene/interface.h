@@ -85,7 +85,6 @@ public:
 
     /// Opens a level of the edited modifier. False when it has no such level.
     bool SetSubObjectLevel(int level);
-    int GetSubObjectLevel() const { return subObjectLevel_; }
     /// The edited modifier reports that what it shows of its sub-objects has changed.
     void PipeSelLevelChanged() { RedrawViews(); }
 

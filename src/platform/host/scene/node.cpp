@@ -95,10 +95,10 @@ void INode::changeStack(Stack stack) {
 // The object is reference 0, and the modifiers follow.
 void INode::setStack(Stack stack) {
     stack_ = std::move(stack);
-    setReference(0, stack_.object);
+    ReplaceReference(0, stack_.object);
     int index = 1;
-    for (const ModApp& app : stack_.modifiers) setReference(index++, app.modifier);
-    while (index < NumRefs()) setReference(index++, nullptr);
+    for (const ModApp& app : stack_.modifiers) ReplaceReference(index++, app.modifier);
+    while (index < NumRefs()) ReplaceReference(index++, nullptr);
     invalidateFrom(stack_.modifiers.size(), FOREVER, PART_ALL);
 }
 
