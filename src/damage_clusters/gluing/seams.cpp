@@ -28,7 +28,8 @@ void findOpenSpokes(const VNMesh& mesh, int vertex, std::vector<Spoke>& spokes) 
     std::ranges::sort(spokes, {}, [](const Spoke& s) { return std::pair(s.far, s.side.face); });
     std::size_t open = 0;
     for (const Spoke& spoke : spokes) {
-        if (open > 0 && spokes[open - 1].far == spoke.far && spokes[open - 1].leaves != spoke.leaves) {
+        if (open > 0 && spokes[open - 1].far == spoke.far &&
+            spokes[open - 1].leaves != spoke.leaves) {
             --open;
         } else {
             spokes[open++] = spoke;
@@ -47,13 +48,18 @@ struct Overlap {
 /// The overlap whose junction is nearest to the longer side, if that is within `gap`.
 std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<const Spoke> spokes,
                                    double gap) {
+    // No sound mesh has so many borders at one vertex. They are left to the caps.
+    constexpr std::size_t tangle = 64;
+    if (spokes.size() > tangle) return {};
+
     const Point3d origin = mesh.position(vertex);
     std::optional<Overlap> best;
     for (const Spoke& longer : spokes) {
         const Point3d line = Point3d(mesh.position(longer.far)) - origin;
         for (const Spoke& shorter : spokes) {
             const Point3d junction = Point3d(mesh.position(shorter.far)) - origin;
-            if (shorter.leaves == longer.leaves || junction.lengthSquared() > line.lengthSquared()) {
+            if (shorter.leaves == longer.leaves ||
+                junction.lengthSquared() > line.lengthSquared()) {
                 continue;
             }
             const double distance = junction.dot(line) > 0

@@ -1,0 +1,171 @@
+#include <algorithm>
+#include <bit>
+
+#include <gtest/gtest.h>
+
+#include "cube_grid.h"
+#include "damage_clusters/gluing/glue.h"
+#include "damage_clusters/gluing/loose_faces.h"
+#include "damage_clusters/gluing/relax.h"
+#include "engine/surface/inner_faces.h"
+#include "geometry/maths/random.h"
+#include "support/mesh_checks.h"
+#include "support/shapes.h"
+
+namespace Vitrane::VNShatter {
+namespace {
+
+using namespace Testing;
+
+constexpr float cubeSize = 5;
+constexpr double cubeVolume = cubeSize * cubeSize * cubeSize;
+constexpr GlueParams defaults{.weldThreshold = 0.1f, .tolerance = 0.001f};
+
+/// The fragment of a cube, with `segments` quads along each edge. Sides without a neighbour count
+/// as the input's surface.
+VNMesh fragmentOf(const ShatterElement& cube, int segments = 1, float width = cubeSize) {
+    const auto [x, y, z] = cube.center();
+    VNMesh mesh = toVNMesh(
+        transformed(makeBox({cubeSize, width, width}, segments), Host::TransMatrix({x, y, z})));
+    for (int i = 0; i < mesh.numVertices(); ++i) {
+        mesh.mapChannels[Host::textureChannel].verts[i] = mesh.position(i);
+    }
+    for (VNFace& face : mesh.faces) {
+        const int side = std::countr_zero(face.smGroup);
+        const bool inner = side < cube.neighbourCount() && cube.neighbour(side);
+        face.shatterData() = {.elementId = cube.id(), .elementSide = inner ? side : -1};
+    }
+    selectInnerFaces(mesh);
+    return mesh;
+}
+
+/// Neighbours divide their common edges differently when `mostSegments` is above 1.
+VNMesh fragmentsOf(ElementSpan cubes, int mostSegments = 1) {
+    VNMesh mesh(ContentFaces | ContentAttributes);
+    for (const ShatterElement* cube : cubes) {
+        mesh.append(fragmentOf(*cube, 1 + cube->id() % mostSegments));
+    }
+    return mesh;
+}
+
+std::vector<Cluster*> clustersOf(ClusterLevel& level) {
+    std::vector<Cluster*> clusters;
+    for (Cluster& cluster : level.clusters()) clusters.push_back(&cluster);
+    return clusters;
+}
+
+TEST(Gluing, ZipsUnequalSeamsWithoutHarmForAnyThreshold) {
+    CubeGrid grid(4, 3, 2);
+    const std::vector<Cluster*> halves = clustersOf(grid.addLeftAndRight(ClusterKind::Half));
+    std::mt19937 engine(1);
+    for (const float threshold : {0.0f, 0.1f, 1e30f}) {
+        VNMesh mesh = fragmentsOf(grid.elements, 5);
+        for (VNVertex& vertex : mesh.vertices) {
+            for (int axis = 0; axis < 3; ++axis) vertex.pos[axis] += randomRange(engine, 2e-4f, 0);
+        }
+        glueElements(mesh, grid.elements, {}, halves, {threshold, defaults.tolerance});
+
+        const MeshFigures figures = measure(mesh);
+        EXPECT_EQ(faultsOf(figures, measure(makeBox({20, 15, 10}))), "") << threshold;
+        EXPECT_EQ(figures.pieces, 2);
+        EXPECT_NEAR(figures.area - figures.outerArea, 2 * 15 * 10, 0.1);
+        EXPECT_EQ(mesh.numVertices() - mesh.numFaces() / 2, 2 * 2) << "two spheres";
+
+        const VNMapChannel& texture = mesh.mapChannels.at(Host::textureChannel);
+        for (int i = 0; i < 3 * mesh.numFaces(); ++i) {
+            const VNPoint3& p = mesh.position(mesh.face(i / 3).v[i % 3]);
+            ASSERT_LT((texture.verts[texture.faces[i / 3][i % 3]] - p).length(), 0.01);
+        }
+        EXPECT_EQ(mesh.normals.faces.size(), mesh.faces.size());
+    }
+}
+
+TEST(Gluing, CapsThePartOfASideThatOnlyOneNeighbourHas) {
+    CubeGrid grid(2, 1);
+    VNMesh mesh = fragmentOf(*grid.elements[0]);
+    mesh.append(fragmentOf(*grid.elements[1], 1, 3));
+    setInnerMaterialId(7, mesh);
+    glueElements(mesh, grid.elements, {}, clustersOf(grid.root), defaults);
+
+    const MeshFigures figures = measure(mesh, 7);
+    EXPECT_EQ(faultsOf(figures), "");
+    EXPECT_EQ(figures.pieces, 1);
+    EXPECT_NEAR(figures.volume, cubeVolume + 5 * 3 * 3, 1e-3);
+    EXPECT_NEAR(figures.area - figures.outerArea, 5 * 5 - 3 * 3, 1e-3);
+    EXPECT_TRUE(toHostMesh(mesh).hasValidIndices());
+}
+
+TEST(Gluing, KeepsTheSidesTowardsFragmentsThatAreGone) {
+    CubeGrid grid(5, 1);
+    Cluster& doomed = grid.level(ClusterKind::Damage).addCluster();
+    doomed.addElement(grid.elements[2]);
+    // An earlier stage has already taken the first fragment.
+    VNMesh mesh = fragmentsOf(std::span(grid.elements).subspan(1));
+    glueElements(mesh, grid.elements, std::array{&doomed}, clustersOf(grid.root), defaults);
+
+    const MeshFigures figures = measure(mesh);
+    EXPECT_EQ(faultsOf(figures), "");
+    EXPECT_EQ(figures.pieces, 2);
+    EXPECT_NEAR(figures.volume, 3 * cubeVolume, 1e-3);
+    EXPECT_EQ(mesh.numVertices(), 8 + 12);
+    EXPECT_EQ(mesh.getSelectedVertices().count(), 4);
+}
+
+TEST(LooseFaces, GoInPairsOrFromOpenBordersOnly) {
+    VNMesh mesh = toVNMesh(makeBox({1, 1, 1}));
+    const int finTip = mesh.addVertex({9, 9, 9}), sliverTip = mesh.addVertex(mesh.position(0));
+    mesh.addFace(0, 1, finTip);
+    mesh.addFace(finTip, 1, 0);
+    mesh.addFace(0, 1, sliverTip);
+    mesh.addFace(2, 2, 3);
+    for (VNFace& face : mesh.faces) face.flags |= FaceInner;
+    flagLooseFaces(mesh, 1);  // Every face of the box counts as a sliver too.
+    for (int i = 0; i < mesh.numFaces(); ++i) EXPECT_EQ(mesh.face(i).isDeleted(), i >= 12) << i;
+}
+
+/// How far relax moves the centre of a block's top, which is raised by 1, in a cluster of that
+/// size.
+float relaxedBump(int clusterSize, float amount) {
+    CubeGrid grid(clusterSize, 1);
+    VNMesh mesh = toVNMesh(makeBox({2, 2, 2}, 2));
+    for (VNFace& face : mesh.faces) {
+        const bool onTop = mesh.faceCross(face).z > 0;
+        face.shatterData() = {.elementId = 0, .elementSide = onTop ? 0 : -1};
+    }
+    selectInnerFaces(mesh);
+    const int centre = static_cast<int>(mesh.getSelectedVertices().find_first());
+    mesh.vertex(centre).pos.z += 1;
+    relaxInnerFaces(mesh, grid.elements, ClusterKind::Base, amount);
+    return 2 - mesh.position(centre).z;
+}
+
+TEST(Relax, SmoothsLargerClustersMore) {
+    EXPECT_EQ(relaxedBump(1, 0.5f), 0);
+    EXPECT_EQ(relaxedBump(19, 0.5f), 0.25f);
+    EXPECT_EQ(relaxedBump(20, 0.5f), 0.75f);
+    EXPECT_EQ(relaxedBump(20, 1.5f), 0);
+}
+
+TEST(Relax, LeavesRaggedPiecesClosedAndTheirOuterSurfaceInPlace) {
+    CubeGrid grid(6, 6, 6);
+    ClusterLevel& level = grid.level(ClusterKind::Damage);
+    const std::array clusters{&level.addCluster(), &level.addCluster()};
+    std::mt19937 engine(2);
+    for (ShatterElement* cube : grid.elements) clusters[engine() % 2]->addElement(cube);
+    VNMesh mesh = fragmentsOf(grid.elements, 2);
+    glueElements(mesh, grid.elements, {}, clusters, defaults);
+    selectInnerFaces(mesh);
+    const MeshFigures glued = measure(mesh);
+    ASSERT_EQ(faultsOf(glued, measure(makeBox({30, 30, 30}))), "");
+
+    tessellateInnerFaces(mesh);
+    relaxInnerFaces(mesh, grid.elements, clusters[0]->pathMask(), 0.3f);
+    const MeshFigures relaxed = measure(mesh);
+    EXPECT_EQ(faultsOf(relaxed), "");
+    EXPECT_GT(relaxed.faces, glued.faces);
+    EXPECT_LT(relaxed.area, glued.area * 0.99);
+    EXPECT_NEAR(relaxed.outerArea, glued.outerArea, 1e-6);
+}
+
+}  // namespace
+}  // namespace Vitrane::VNShatter

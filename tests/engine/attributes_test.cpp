@@ -1,0 +1,70 @@
+#include "engine/surface/attributes.h"
+
+#include <gtest/gtest.h>
+
+#include "support/mesh_checks.h"
+#include "support/shapes.h"
+
+namespace Vitrane::VNShatter {
+namespace {
+
+using namespace Testing;
+
+constexpr int capSide = 4;
+
+/// A sphere, selected throughout, with its lower part cut off and capped.
+struct Dome : testing::Test {
+    Dome() {
+        input.mapChannels[Host::vertexColorChannel] = input.mapChannels[Host::textureChannel];
+        for (int i = 0; i < input.numFaces(); ++i) {
+            input.face(i).shatterData().sourceFace = i;
+            input.face(i).flags |= FaceSelected;
+        }
+        output = input;
+        int added = 0;
+        output.sliceSimpleRemove({0, 0, 1}, 7, 1e-4f, added);
+        output.capPlane({0, 0, 1}, 7, 1e-4f, 1e-3f, {.faceFlags = FaceInner});
+        output.compact();
+        for (VNFace& face : output.faces) {
+            if (face.isInner()) face.shatterData().elementSide = capSide;
+        }
+    }
+
+    VNMesh input = toVNMesh(makeSphere(50, 40));
+    VNMesh output;
+};
+
+TEST_F(Dome, SurfaceKeepsItsCoordinatesAndTheCapIsBoxMapped) {
+    transferMapping(input, output, {VNMatrix4(true), 2});
+    ASSERT_EQ(output.mapChannels.size(), 2);
+    for (const auto& [id, channel] : output.mapChannels) {
+        for (int i = 0; i < 3 * output.numFaces(); ++i) {
+            const VNFace& face = output.face(i / 3);
+            const VNPoint3& p = output.position(face.v[i % 3]);
+            const VNPoint3 wanted =
+                face.isInner() ? VNPoint3(-p.x, p.y, -p.z) / (2 * 39.37f) : p * texturePerUnit;
+            ASSERT_LT((channel.verts[channel.faces[i / 3][i % 3]] - wanted).length(), 1e-5);
+        }
+    }
+
+    const std::vector<VNPoint3> before = output.mapChannels[1].verts;
+    transferMapping(input, output, {VNMatrix4(true), 3});
+    EXPECT_EQ(output.mapChannels[1].verts, before);
+}
+
+TEST_F(Dome, SurfaceKeepsItsNormalsAndTheCapIsFlat) {
+    transferNormals(input, output);
+    ASSERT_TRUE(output.hasNormals());
+    for (int i = 0; i < 3 * output.numFaces(); ++i) {
+        const VNFace& face = output.face(i / 3);
+        const VNNormal& normal = output.normals.normals[output.normals.faces[i / 3][i % 3]];
+        const VNPoint3 wanted =
+            face.isInner() ? VNPoint3(0, 0, -1) : output.position(face.v[i % 3]) / 50;
+        ASSERT_LT((normal.normal - wanted).length(), 0.01);
+        ASSERT_TRUE(!face.isInner() || normal.tag == capSide);
+    }
+    EXPECT_LT(std::ssize(output.normals.normals), 2 * output.numFaces()) << "whole faces share";
+}
+
+}  // namespace
+}  // namespace Vitrane::VNShatter
