@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/bridge/progress.h"
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 #include "geometry/parallel.h"
 

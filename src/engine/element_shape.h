@@ -3,8 +3,8 @@
 #include <array>
 
 #include "engine/element.h"
-#include "geometry/cutting/precise.h"
 #include "geometry/maths/matrix.h"
+#include "geometry/maths/precise.h"
 #include "geometry/mesh/records.h"
 
 /// What tetrahedra and cells share when they describe themselves in the frame of the mesh.
@@ -20,8 +20,9 @@ public:
 
     VNPoint3 point(const Point3d& p) const { return map(p).rounded(); }
 
-    /// The plane through `p` with the given normal, of any length. An element and its neighbour pass
-    /// the same numbers, and the one from which the normal points away asks for the `opposite`.
+    /// The plane through `p` with the given normal, of any length. An element and its neighbour
+    /// pass the same numbers, and the one from which the normal points away asks for the
+    /// `opposite`.
     SidePlane plane(const Point3d& normal, const Point3d& p, bool opposite, int side) const;
 
     /// A face that closes an element, from corners that wind outwards in the frame of the seeds.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 
 namespace Vitrane::VNShatter {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/bridge/progress.h"
 #include "geometry/bit_set.h"
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 #include "geometry/maths/random.h"
 
 namespace Vitrane::VNShatter {
@@ -25,8 +25,8 @@ struct GridHash {
 
 /// A node while the lattice is built.
 struct LatticeNode {
-    Point3d regular;     ///< Its place without noise.
-    Point3d direction;   ///< Of the noise; up to 1 on each axis.
+    Point3d regular;    ///< Its place without noise.
+    Point3d direction;  ///< Of the noise; up to 1 on each axis.
     double amplitude = 0;
 
     Point3d position() const { return regular + direction * amplitude; }
@@ -116,7 +116,8 @@ private:
                     continue;
                 }
                 missingCubes_.insert(next);
-                if (std::ranges::count(step, 0) == 2) lattice_.boundaryFaces.push_back({step, index});
+                if (std::ranges::count(step, 0) == 2)
+                    lattice_.boundaryFaces.push_back({step, index});
             }
             lattice_.tetrahedronCount = std::ssize(cubes) * std::ssize(pattern_.tetrahedra);
             if (lattice_.tetrahedronCount > params_.ceiling) break;
@@ -149,8 +150,9 @@ private:
         return true;
     }
 
-    /// What lies in a cube that was left out belongs to no fragment. So the nodes of such a cube may
-    /// move only as far as it is from the object, and where it touches the object they step back.
+    /// What lies in a cube that was left out belongs to no fragment. So the nodes of such a cube
+    /// may move only as far as it is from the object, and where it touches the object they step
+    /// back.
     void keepObjectCovered() {
         for (const GridPoint& cube : missingCubes_) {
             const double room = gapBetween(cube, params_.objectSize) - params_.wallMargin;
@@ -193,7 +195,9 @@ private:
     bool isCrushed(const LatticeCube& cube, const TetraSlots& slots) const {
         constexpr double leastShareOfVolume = 0.01;
         const auto volume = [&](auto place) {
-            const auto corner = [&](int i) { return std::invoke(place, nodes_[cube.nodes[slots[i]]]); };
+            const auto corner = [&](int i) {
+                return std::invoke(place, nodes_[cube.nodes[slots[i]]]);
+            };
             return areaVector(corner(0), corner(1), corner(2)).dot(corner(3) - corner(0));
         };
         return volume(&LatticeNode::position) / volume(&LatticeNode::regular) < leastShareOfVolume;

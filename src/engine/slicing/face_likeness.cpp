@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 
 namespace Vitrane::VNShatter {
 namespace {

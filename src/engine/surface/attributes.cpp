@@ -1,6 +1,6 @@
 #include "engine/surface/attributes.h"
 
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 
 namespace Vitrane::VNShatter {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/element_list.h"
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 
 namespace Vitrane::VNShatter {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 
 namespace Vitrane {
 
@@ -15,9 +15,7 @@ struct Box2d {
     Point2d min{far, far};
     Point2d max{-far, -far};
 
-    static Box2d around(const Point2d& a, const Point2d& b) {
-        return Box2d{a, a}.joined({b, b});
-    }
+    static Box2d around(const Point2d& a, const Point2d& b) { return Box2d{a, a}.joined({b, b}); }
     Box2d joined(const Box2d& b) const {
         return {{std::min(min.x, b.min.x), std::min(min.y, b.min.y)},
                 {std::max(max.x, b.max.x), std::max(max.y, b.max.y)}};

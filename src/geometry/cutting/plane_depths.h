@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 
 namespace Vitrane {

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "geometry/cutting/box_tree.h"
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 
 namespace Vitrane {
 

@@ -4,7 +4,7 @@
 
 #include "geometry/cutting/edge_numbers.h"
 #include "geometry/cutting/plane_depths.h"
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 
 namespace Vitrane {

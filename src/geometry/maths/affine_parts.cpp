@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 
 namespace Vitrane {
 namespace {
