@@ -23,8 +23,10 @@ std::map<std::string, Points> awkwardClouds() {
         VNPoint3 p;
         for (int axis = 0; axis < 3; ++axis) p[axis] = randomRange(generator, 1, -1);
         clouds["random"].push_back(p);
+        clouds["crowded"].push_back(p * 0.01f + VNPoint3(0.1f));
         clouds["nearly equal"].push_back(clouds["random"][i / 7] * 0.9f + p * 1e-5f);
-        clouds["grid up to the walls"].push_back(VNPoint3(i % 7 - 3, i / 7 % 7 - 3, i / 49 - 3) / 3);
+        clouds["grid up to the walls"].push_back(VNPoint3(i % 7 - 3, i / 7 % 7 - 3, i / 49 - 3) /
+                                                 3);
         if (i < 40) clouds["line"].push_back(VNPoint3(i - 20) / 21);
     }
     return clouds;

@@ -12,6 +12,7 @@
 #include <voro++/voro++.hh>
 
 #include "engine/bridge/progress.h"
+#include "engine/voronoi/site_tree.h"
 #include "geometry/maths/random.h"
 #include "geometry/parallel.h"
 
@@ -51,12 +52,6 @@ constexpr int boxExponent = 6;
 constexpr double seedPitch = 0x1p-18;
 /// Among seeds that are closer than this, the library can go round in circles.
 constexpr double leastSpacing = 128 * seedPitch;
-
-/// A seed that gets a cell, in the library's box.
-struct Site {
-    int id;
-    Point3d at;
-};
 
 struct LibraryBox {
     double scale;  ///< From the frame of the seeds.
@@ -160,8 +155,10 @@ std::array<int, 3> blockCounts(const LibraryBox& box, int siteCount) {
 /// Computes one cell after another. The container is only read, so each worker can have its own.
 class CellReader {
 public:
-    CellReader(voro::container& container, double scale)
+    /// Unless `tree` is null, it finds the neighbours in place of the container's grid.
+    CellReader(voro::container& container, const SiteTree* tree, double scale)
         : container_(container),
+          tree_(tree),
           search_(container, container.nx, container.ny, container.nz),
           toSeeds_(1 / scale) {}
 
@@ -169,8 +166,7 @@ public:
     double read(int block, int index, CellShape& shape) {
         const double* at = container_.p[block] + 3 * index;
         shape = {.seed = Point3d(at[0], at[1], at[2]) * toSeeds_};
-        const int x = block % container_.nx, y = block % container_.nxy / container_.nx;
-        if (!search_.compute_cell(cell_, block, index, x, y, block / container_.nxy)) return 0;
+        if (!computeCell(block, index, {at[0], at[1], at[2]})) return 0;
 
         cell_.vertices(at[0], at[1], at[2], coordinates_);
         shape.vertices.reserve(coordinates_.size() / 3);
@@ -193,13 +189,33 @@ public:
     }
 
 private:
+    bool computeCell(int block, int index, const Point3d& at) {
+        const voro::container& box = container_;
+        if (!tree_) {
+            return search_.compute_cell(cell_, block, index, block % box.nx,
+                                        block % box.nxy / box.nx, block / box.nxy);
+        }
+        cell_.init(box.ax - at.x, box.bx - at.x, box.ay - at.y, box.by - at.y, box.az - at.z,
+                   box.bz - at.z);
+        return tree_->cutCell({box.id[block][index], at}, cell_);
+    }
+
     voro::container& container_;
+    const SiteTree* tree_;
     voro::voro_compute<voro::container> search_;
     double toSeeds_;
     voro::voronoicell_neighbor cell_;
     std::vector<double> coordinates_;
     std::vector<int> neighbours_, loops_;
 };
+
+/// Whether the average site shares its block with too many others for the grid to be of use.
+bool isCrowded(const voro::container& container, std::size_t siteCount) {
+    constexpr double mostPerBlock = 64;
+    double pairs = 0;
+    for (const double count : std::span(container.co, container.nxyz)) pairs += count * count;
+    return pairs > mostPerBlock * static_cast<double>(siteCount);
+}
 
 enum class Outcome { Tiled, Faulty, Cancelled };
 
@@ -219,11 +235,14 @@ Outcome tessellate(std::span<const Site> sites, const LibraryBox& box,
         for (int i = 0; i < container.co[block]; ++i) places.emplace_back(block, i);
     }
 
+    std::optional<SiteTree> tree;
+    if (isCrowded(container, sites.size())) tree.emplace(sites);
+
     std::vector<double> volumes(places.size());
     std::atomic<bool> cancelled = false;
     const auto readRange = [&](LoopRange range) {
         const LibraryScope workerScope;
-        CellReader reader(container, box.scale);
+        CellReader reader(container, tree ? &*tree : nullptr, box.scale);
         for (int i = range.begin; i < range.end && !cancelled; ++i) {
             const auto [block, index] = places[i];
             volumes[i] = reader.read(block, index, shapes[container.id[block][index]]);
