@@ -48,7 +48,8 @@ private:
         for (int axis = 0; axis < 3; ++axis) {
             if (!(size[axis] > 0)) size[axis] = std::numeric_limits<float>::min();
         }
-        // A lattice is stretched as it stands. Cells are made in a squeezed box, and stretched back.
+        // A lattice is stretched as it stands. Cells are made in a squeezed box, and stretched
+        // back.
         data_.stretch = readStretch(read_);
         if (data_.isTetra()) size = size / data_.stretch;
         if (data_.type == FragmentType::PointCloud) size = size * data_.stretch;
@@ -86,6 +87,7 @@ private:
         if (!admits(count, limit_)) return data_.seedSet.reset();
         RandomCloudParams params = readRandomCloudParams(read_);
         params.size = engine_.seedSize;
+        params.stretch = data_.stretch;
         params.toMesh.setTranslate(engine_.modContextBox.center());
         params.toMesh *= engine_.modContextTM.inverse();
         data_.seedSet.scatter(engine_.input.mesh, params, std::max(count, 0));
@@ -120,7 +122,8 @@ private:
     /// Into the frame of the Lattice gizmo. A gizmo without a volume holds no points.
     std::vector<VNPoint3> fromWorld(std::vector<VNPoint3> points) const {
         VNMatrix4 gizmo;
-        if (!GetGizmoTMForModContext(*engine_.owner, engine_, t_, GizmoId::Lattice, gizmo)) return {};
+        if (!GetGizmoTMForModContext(*engine_.owner, engine_, t_, GizmoId::Lattice, gizmo))
+            return {};
         if (!gizmo.invert()) return {};
         for (VNPoint3& p : points) p = p * gizmo;
         return points;

@@ -134,6 +134,30 @@ TEST(Fragment, StretchingLengthensTheCells) {
     EXPECT_NEAR(figures.area - figures.outerArea, 2 * 100 * std::hypot(100, 50), 1);
 }
 
+TEST(Fragment, EveryRandomPointGetsACellEvenWhenTheSqueezedBoxMissesTheObject) {
+    Studio studio;
+    const Subject subject = studio.shatter(makeTorus(), VoronoiType::Random, coarse);
+    subject.set({{fragment_stretching_x, 90}, {fragment_stretching_y, 90}});
+    EXPECT_GE(measure(subject.evaluate()).pieces, 40);
+}
+
+TEST(Fragment, FollowsTheTransformOfTheModifierContext) {
+    Studio studio;
+    const Host::Mesh input = makeTorus();
+    const Host::Matrix3 toContext = Host::ScaleMatrix({-1, 2, 1}) * Host::TransMatrix({300, 0, 0});
+    for (const Fracture fracture : {Fracture(TetraType::Five), Fracture(VoronoiType::Random)}) {
+        Host::INode& node = studio.addNode(input);
+        node.AddModifier(Studio::library().classes()[0]->Create(),
+                         {.box = transformed(input, toContext).getBoundingBox(), .tm = toContext});
+        const Subject subject(node);
+        subject.choose(fracture);
+        subject.set({{mesh_material_id, innerMaterial + 1}, {fragment_go, 1}});
+        const Host::Mesh pieces = subject.evaluate();
+        EXPECT_EQ(faultsOfFracture(pieces, input), "");
+        EXPECT_GE(measure(pieces).pieces, 200);
+    }
+}
+
 TEST(Fragment, AnyCountBeyondTheLimitIsRefusedAtOnce) {
     const std::pair<Fracture, Settings> cases[] = {
         {TetraType::Five, {{num_cubes_x, INT_MAX}, {num_cubes_y, INT_MAX}, {num_cubes_z, INT_MAX}}},
@@ -215,7 +239,7 @@ std::vector<Host::Point3> exactCircle() {
 TEST(Fragment, AFatalErrorOfTheVoronoiLibraryEndsInAMessage) {
     // The cell of a point above the circle has a corner with more edges than the library allows.
     std::vector<Host::Point3> points = exactCircle();
-    points.insert(points.begin(), {0, 0, 7e6f});
+    points.insert(points.begin(), {0, 0, 9.5e6f});
     Studio studio;
     const Subject subject = studio.shatter(makeBox({3.2e7f, 3.2e7f, 3.2e7f}), VoronoiType::Custom);
     subject.setPoints(points);

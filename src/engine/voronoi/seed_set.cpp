@@ -42,7 +42,8 @@ std::vector<int> selectNoiseBandFaces(const VNMesh& mesh, const NoiseBand& band)
         mesh.numVertices(), [&](int v) { return band.contains(mesh.position(v)); }, mediumGrain);
     std::vector<int> faces;
     for (int f = 0; f < mesh.numFaces(); ++f) {
-        if (std::ranges::all_of(mesh.face(f).v, [&](int v) { return inBand[v]; })) faces.push_back(f);
+        if (std::ranges::all_of(mesh.face(f).v, [&](int v) { return inBand[v]; }))
+            faces.push_back(f);
     }
     return faces;
 }
@@ -98,7 +99,9 @@ void VoroSeedSet::scatter(const VNMesh& mesh, const RandomCloudParams& params, i
         std::mt19937 generator(seeds[i - drawn]);
         draws_[i] = drawInside(generator, mesh, params, band);
         if (draws_[i] || bandFaces_.empty()) return;
-        draws_[i] = drawOnFaces(generator, mesh, bandFaces_) * fromMesh;
+        // Beyond a squeezed box a point would get no cell, so there it is squeezed as well.
+        const VNPoint3 p = drawOnFaces(generator, mesh, bandFaces_) * fromMesh;
+        draws_[i] = VNBBox(-params.size / 2, params.size / 2).contains(p) ? p : p * params.stretch;
     };
     guardedParallelFor(drawn, count, draw, grain);
 

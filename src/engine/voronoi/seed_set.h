@@ -17,8 +17,9 @@ namespace Vitrane::VNShatter {
 /// All that decides where random points fall, apart from the mesh.
 struct RandomCloudParams {
     int seed = 0;
-    VNPoint3 size;     ///< Of the box around the origin in which points are tried.
-    VNMatrix4 toMesh;  ///< Places that box on the mesh; must be invertible.
+    VNPoint3 size;        ///< Of the box around the origin in which points are tried.
+    VNMatrix4 toMesh;     ///< Places that box on the mesh; must be invertible.
+    VNPoint3 stretch{1};  ///< The share of the object's box that it takes.
 
     /// Unless the type is `None`, points fall only where the noise lies from `low` to `high`.
     Noise::NoiseType noiseType = Noise::NoiseType::None;
@@ -41,10 +42,10 @@ public:
     void reset() { *this = {}; }
     void assign(std::vector<VNPoint3> points);
 
-    /// Makes the points the first `count` of an endless random sequence inside the mesh, which needs
-    /// its triangle tree. A point that misses ten times is put on a face within the noise band, or
-    /// left out when there is none. Points drawn before are reused until `reset` or until `params`
-    /// change, so reset the set when the mesh changes.
+    /// Makes the points the first `count` of an endless random sequence inside the mesh, which
+    /// needs its triangle tree. A point that misses ten times is put on a face within the noise
+    /// band, or left out when there is none. Points drawn before are reused until `reset` or until
+    /// `params` change, so reset the set when the mesh changes.
     void scatter(const VNMesh& mesh, const RandomCloudParams& params, int count);
 
 private:
