@@ -25,6 +25,11 @@ public:
           t_(t),
           read_(*engine.owner, t) {}
 
+    bool needsRecompute() const {
+        // Not every release of a spinner sends a change, but the gluing that it held back is due.
+        return !damage_.totalValidity.contains(t_) || (wantsGlue() && !damage_.glued);
+    }
+
     void recompute() {
         const ScopedPrompt prompt("Damage process...");
         engine_.clustering.clusteringValidity = Host::NEVER;
@@ -35,9 +40,8 @@ public:
         ClusterLevel& level = buildDamageLevel(engine_.clustering.root, elements_,
                                                read_.integer(Param::damage_opt_min_tets));
 
-        const bool glue = read_.isOn(Param::mesh_glue) && engine_.owner->IsSpinnerIdle();
-        buildBaseMesh(level, glue);
-        buildOutput(glue);
+        buildBaseMesh(level);
+        buildOutput();
     }
 
     /// Redoes only what leaves the choice of fragments alone.
@@ -47,7 +51,7 @@ public:
             setInnerMaterialId(materialId, damage_.baseMesh);
             setInnerMaterialId(materialId, damage_.mesh);
         }
-        if (!damage_.strValidity.contains(t_)) buildOutput(read_.isOn(Param::mesh_glue));
+        if (!damage_.strValidity.contains(t_)) buildOutput();
     }
 
     /// Makes every interval that of the parameters behind it, and narrows the engine's.
@@ -82,6 +86,10 @@ private:
         Host::Interval valid = Host::FOREVER;
         ParamReader(*engine_.owner, t_, valid).narrowBy(ids);
         return valid;
+    }
+
+    bool wantsGlue() const {
+        return read_.isOn(Param::mesh_glue) && engine_.owner->IsSpinnerIdle();
     }
 
     DamageRegion readRegion() const {
@@ -184,12 +192,13 @@ private:
         return outsideBand.run(candidates);
     }
 
-    void buildBaseMesh(ClusterLevel& level, bool glue) {
+    void buildBaseMesh(ClusterLevel& level) {
+        damage_.glued = wantsGlue();
         std::vector<Cluster*> removed, glued;
         for (Cluster& cluster : level.clusters()) {
             if (cluster.hasFlags(ClusterDamaged)) {
                 removed.push_back(&cluster);
-            } else if (glue) {
+            } else if (damage_.glued) {
                 glued.push_back(&cluster);
             }
         }
@@ -198,9 +207,9 @@ private:
         selectInnerFaces(damage_.baseMesh);
     }
 
-    void buildOutput(bool glued) {
+    void buildOutput() {
         damage_.mesh = damage_.baseMesh;
-        if (!glued) return;
+        if (!damage_.glued) return;
         if (read_.isOn(Param::tesselate)) tessellateInnerFaces(damage_.mesh);
         relaxInnerFaces(damage_.mesh, elements_, damageLevelMask, read_.real(Param::mesh_relax));
     }
@@ -219,10 +228,10 @@ bool VNShatter::runDamage(Host::TimeValue t) {
     if (fragmentData.elementCount() == 0 || !fragment.sliceValidity.contains(t)) return false;
 
     DamageStage stage(*this, t);
-    if (damage.totalValidity.contains(t)) {
-        stage.refresh();
-    } else {
+    if (stage.needsRecompute()) {
         stage.recompute();
+    } else {
+        stage.refresh();
     }
     stage.renewIntervals();
     doneMask |= ClusterKind::Damage;

@@ -42,6 +42,7 @@ struct FragmentResult {
 struct DamageData {
     VNMesh mesh{0};      ///< The output.
     VNMesh baseMesh{0};  ///< The output before tessellation and relax.
+    bool glued = false;  ///< Whether the base mesh is; a held spinner puts the gluing off.
 
     Host::Interval totalValidity = Host::NEVER;
     Host::Interval innerValidity = Host::NEVER;
@@ -65,9 +66,9 @@ struct DamageData {
 
 /// The part of the Clustering stage's result that refers to no element.
 struct ClusteringResult {
-    VNMesh mesh{0};      ///< The output.
-    VNMesh baseMesh{0};  ///< The output before tessellation, relax, scaling and colours.
-    int kindsMask = 0;   ///< The kinds of the levels built last.
+    VNMesh mesh{0};        ///< The output.
+    VNMesh baseMesh{0};    ///< The output before tessellation, relax, scaling and colours.
+    int kindsMask = 0;     ///< The kinds of the levels built last.
     bool glued = false;    ///< The clusters of the base mesh are glued.
     bool colored = false;  ///< The output holds the preview colours.
 

@@ -8,6 +8,7 @@
 #include "engine/bridge/progress.h"
 #include "pipeline/shatter.h"
 #include "platform/host/animation/control.h"
+#include "platform/host/core/scoped_value.h"
 #include "platform/host/objects/tri_object.h"
 #include "platform/host/params/param_block.h"
 #include "plugin/changes/invalidation.h"
@@ -97,10 +98,11 @@ void VitraneShatter::ModifyObject(Host::TimeValue t, Host::ModContext& context,
     state.obj = object;
     VNShatter& engine = engineFor(t, context, object->GetMesh());
 
-    // Evaluations nest when a source of the Object cloud carries this modifier too.
-    const Evaluation outer = std::exchange(evaluation_, {node, &context});
-    runEngine(t, engine, object->GetMesh(), object->ObjectValidity());
-    evaluation_ = outer;
+    {
+        // Evaluations nest when a source of the Object cloud carries this modifier too.
+        const Host::ScopedValue running(evaluation_, Evaluation{node, &context});
+        runEngine(t, engine, object->GetMesh(), object->ObjectValidity());
+    }
     seedsCurrent_ = true;
     showEvaluation(t);
 

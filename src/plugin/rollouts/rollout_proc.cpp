@@ -57,10 +57,14 @@ bool RolloutProc::DlgProc(Host::TimeValue t, Win::Dialog& dialog, const Win::Mes
 
 void RolloutProc::spinnerReleased(const Event& event) {
     modifier_.releaseSpinner(event.controlId);
-    if (followsDrags(event)) return;
-    // This change names no parameter, so the modifier takes it for one of the released spinner's.
-    modifier_.paramBlock()->NotifyDependents(Host::FOREVER, Host::PART_TOPO | Host::PART_GEOM,
-                                             Host::REFMSG_CHANGE);
+    constexpr Host::PartID shape = Host::PART_TOPO | Host::PART_GEOM;
+    if (!followsDrags(event)) {
+        // This change names no parameter, so the modifier takes it for the released spinner's.
+        modifier_.paramBlock()->NotifyDependents(Host::FOREVER, shape, Host::REFMSG_CHANGE);
+    } else if (modifier_.paramBlock()->GetInt(idOf(Param::mesh_glue))) {
+        // Nothing is stale, but gluing has waited for the release and needs an evaluation.
+        modifier_.NotifyDependents(Host::FOREVER, shape, Host::REFMSG_CHANGE);
+    }
 }
 
 void dressButton(Win::Dialog& dialog, ButtonStyle style, int id) {

@@ -1,0 +1,321 @@
+// Whatever was edited before, the output is that of a new modifier with the same settings.
+
+#include <map>
+#include <random>
+#include <set>
+
+#include <gmock/gmock.h>
+
+#include "platform/host/objects/texmap.h"
+#include "platform/host/objects/tri_object.h"
+#include "platform/host/scene/scene_file.h"
+#include "platform/host/ui/user_input.h"
+#include "platform/host/viewport/gizmo_drag.h"
+#include "support/shapes.h"
+#include "support/studio.h"
+
+namespace Vitrane::Testing {
+namespace {
+
+using enum Param;
+using Host::Point3;
+
+/// Edits that are meant to leave the fragments on show alone, and those that have their own turn.
+const std::set<Param> leftOut{abs_err,          relative_error, glue_weld_threshold, max_tet_amount,
+                              preserve_normals, fragment_type,  tetra_type,          voronoi_type,
+                              button_reset,     explode_go,     damage_opt_snapshot};
+
+/// Where the values are drawn, for parameters whose ranges would be slow or leave nothing to see.
+const std::map<Param, Host::ParamRange> modestRanges{
+    {num_cubes_x, {1, 4}},
+    {num_cubes_y, {1, 4}},
+    {num_cubes_z, {1, 4}},
+    {fragment_density_x, {1, 2}},
+    {fragment_density_y, {1, 2}},
+    {fragment_density_z, {1, 2}},
+    {voronoi_irr_num, {20, 80}},
+    {voronoi_uni_num, {20, 80}},
+    {voronoi_rad_radius, {20, 60}},
+    {voronoi_rad_rings_count, {2, 5}},
+    {voronoi_object_percentage, {50, 100}},
+    {fragment_stretching_x, {0, 60}},
+    {fragment_stretching_y, {0, 60}},
+    {fragment_stretching_z, {0, 60}},
+    {mesh_pre_weld_threshold, {0, 0.5}},
+    {damage_random, {0, 30}},
+    {damage_by_size, {0, 10}},
+    {damage_scr_count, {0, 2}},
+    {damage_chnk_count, {0, 2}},
+    {damage_noise_octaves, {1, 4}},
+    {clusters_by_radial_count, {0, 3}},
+    {clusters_by_half_count, {0, 6}},
+    {clusters_by_pcloud_count, {0, 4}},
+    {clusters_single_layers_count, {0, 2}},
+};
+
+/// A scene with one shattered node, and an artist who edits it at random.
+class Session {
+public:
+    explicit Session(unsigned seed) : random_(seed) {
+        studio_.addNode(makeSphere(30, 6), "Source");
+        studio_.shatter(makeL(), VoronoiType::Random, {{damage_go, 1}, {clusters_go, 1}});
+        subject().setMap(std::make_shared<Host::BitmapTex>(Host::Bitmap{2, 2, {0, 255, 255, 0}}));
+        subject().set(clusters_by_texture_map_enable, 0);
+        chooseType();
+        for (const Host::ParamDef& def : subject().params().GetDesc().params()) {
+            if (def.type <= Host::ParamType::Float && !leftOut.contains(Param(def.id))) {
+                editable_.push_back(&def);
+            }
+        }
+    }
+
+    /// Makes one whole edit, and says what it was.
+    std::string edit() {
+        static constexpr std::pair<int, std::string (Session::*)()> chances[] = {
+            {36, &Session::setValue},   {12, &Session::dragSpinner}, {5, &Session::setKey},
+            {12, &Session::dragGizmo},  {2, &Session::keyGizmo},     {6, &Session::setTime},
+            {4, &Session::changeInput}, {8, &Session::undoOrRedo},   {3, &Session::chooseType},
+            {1, &Session::reset},       {2, &Session::clone},        {1, &Session::reload},
+            {2, &Session::cancel},      {6, &Session::switchStages},
+        };
+        for (int draw = below(100); const auto& [percent, action] : chances) {
+            if ((draw -= percent) < 0) return (this->*action)();
+        }
+        return {};
+    }
+
+    Host::Mesh output() const {
+        // An abort switches its stage off, and only the next evaluation follows that.
+        const Host::Mesh mesh = subject().evaluate();
+        return withoutColors(studio_.prompt().ends_with("is done.") ? mesh : subject().evaluate());
+    }
+
+    /// From a copy of the settings, on a node outside the scene.
+    Host::Mesh freshOutput() const {
+        const Host::INode& node = subject().node();
+        const Host::ModContext& context = *node.modifiers()[0].context;
+        Host::RemapDir remap;
+        const auto fresh = std::make_shared<Host::INode>(remap.CloneRef(&node.GetObjectRef()));
+        fresh->AddModifier(remap.CloneRef(&subject().modifier()), {context.box, context.tm});
+        return withoutColors(Subject(*fresh).evaluate());
+    }
+
+private:
+    /// A cluster keeps its first preview colour for as long as it lives, so only the channel
+    /// counts.
+    static Host::Mesh withoutColors(Host::Mesh mesh) {
+        if (mesh.mapSupport(Host::vertexColorChannel))
+            mesh.maps[Host::vertexColorChannel].tv.clear();
+        return mesh;
+    }
+
+    Subject subject() const { return Subject(*studio_.host().nodes().back()); }
+
+    int below(int count) { return static_cast<int>(random_() % count); }
+    float between(double low, double high) { return low + (high - low) * below(1001) / 1000; }
+    Point3 point(float low, float high) {
+        return {between(low, high), between(low, high), between(low, high)};
+    }
+    Host::TimeValue someTime() { return 10 * below(5); }
+    GizmoId someGizmo() { return VNShatter::allGizmos[below(6)]; }
+
+    template <class Suits>
+    const Host::ParamDef& someParam(Suits suits) {
+        for (;;) {
+            if (const Host::ParamDef& def = *editable_[below(editable_.size())]; suits(def))
+                return def;
+        }
+    }
+
+    double someValue(const Host::ParamDef& def) {
+        if (def.type == Host::ParamType::Bool) return below(2);
+        const auto modest = modestRanges.find(Param(def.id));
+        auto [low, high] = modest != modestRanges.end() ? modest->second : *def.range;
+        if (high > 180 || low < -180) std::tie(low, high) = std::pair(std::max(low, -20.0), 20.0);
+        return def.type == Host::ParamType::Int ? low + below(high - low + 1) : between(low, high);
+    }
+
+    std::string setValue() {
+        const Host::ParamDef& def = someParam([](const auto&) { return true; });
+        const double value = someValue(def);
+        below(2) ? subject().set(Param(def.id), value) : subject().enter(Param(def.id), value);
+        return "set " + std::string(def.name) + " " + std::to_string(value);
+    }
+
+    std::string dragSpinner() {
+        const Host::ParamDef& def = someParam([](const Host::ParamDef& candidate) {
+            const Win::Window* spinner = Host::FindControl(candidate.control.controlId);
+            return candidate.control.kind == Host::ControlKind::Spinner && spinner &&
+                   spinner->IsVisible() && spinner->IsEnabled();
+        });
+        Host::SpinnerDrag drag(def.control.controlId);
+        for (int step = 0; step < 2; ++step) {
+            drag.moveTo(someValue(def));
+            subject().evaluate();
+        }
+        below(4) ? drag.release() : drag.cancel();
+        return "drag " + std::string(def.name);
+    }
+
+    std::string setKey() {
+        const Host::ParamDef& def = someParam([](const auto& any) { return any.animatable; });
+        for (const int t : {0, 30}) subject().setKey(Param(def.id), t, someValue(def));
+        return "key " + std::string(def.name);
+    }
+
+    std::string dragGizmo() {
+        const GizmoId gizmo = someGizmo();
+        const auto tool = static_cast<Host::Tool>(below(gizmo == GizmoId::Center ? 2 : 3));
+        subject().openLevel(gizmo);
+        Host::GizmoDrag drag(tool);
+        if (tool == Host::Tool::Move) drag.move(point(-8, 8));
+        if (tool == Host::Tool::Rotate) drag.rotate(Host::EulerToQuat(point(-1, 1)));
+        if (tool == Host::Tool::NonUniformScale) drag.scale(point(0.8f, 1.3f));
+        if (below(2)) subject().evaluate();
+        below(4) ? drag.release() : drag.cancel();
+        return "drag gizmo " + std::to_string(static_cast<int>(gizmo));
+    }
+
+    std::string keyGizmo() {
+        const GizmoId id = someGizmo();
+        Host::Control& gizmo = subject().gizmo(id);
+        const Host::Matrix3 start = gizmo.GetValue(0);
+        gizmo.SetKey(0, start);
+        gizmo.SetKey(30, Host::RotationMatrix(Host::EulerToQuat(point(-0.3f, 0.3f))) * start);
+        return "key gizmo " + std::to_string(static_cast<int>(id));
+    }
+
+    std::string setTime() {
+        studio_.host().SetTime(someTime());
+        return "time " + std::to_string(studio_.host().GetTime());
+    }
+
+    std::string changeInput() {
+        auto& object = static_cast<Host::TriObject&>(subject().node().GetObjectRef());
+        const Host::Mesh shapes[] = {makeL(), makeSphere(45, 8), makeBox({90, 80, 50})};
+        Host::theHold.Begin();
+        if (below(2)) {
+            object.SetMesh(shapes[below(3)]);
+        } else {
+            const Host::Matrix3 squeeze = Host::ScaleMatrix(point(0.7f, 1));
+            object.SetVertexKey(0, object.GetMesh().verts);
+            object.SetVertexKey(20, transformed(object.GetMesh(), squeeze).verts);
+        }
+        Host::theHold.Accept("Edit Mesh");
+        return "input";
+    }
+
+    std::string undoOrRedo() {
+        for (int step = below(4); step >= 0; --step) Host::theHold.Undo();
+        if (below(2)) return "undo";
+        subject().evaluate();
+        for (int step = below(3); step >= 0; --step) Host::theHold.Redo();
+        return "undo and redo";
+    }
+
+    std::string chooseType() {
+        const int type = below(7);
+        const Subject shattered = subject();
+        shattered.choose(type < 2 ? Fracture(TetraType(type)) : Fracture(VoronoiType(type - 2)));
+        refill();
+        return "type " + std::to_string(type);
+    }
+
+    std::string reset() {
+        subject().press(button_reset);
+        subject().evaluate();
+        if (below(2)) refill();
+        return "reset";
+    }
+
+    /// After a fit: few elements, points for the clouds that have none, and the type's controls.
+    void refill() {
+        const Subject shattered = subject();
+        for (const Param count :
+             {num_cubes_x, num_cubes_y, num_cubes_z, fragment_density_x, fragment_density_y,
+              fragment_density_z, voronoi_irr_num, voronoi_uni_num, voronoi_rad_rings_count}) {
+            shattered.set(count, modestRanges.at(count).high);
+        }
+        const auto cloud = shattered.get(fragment_type) ? VoronoiType(shattered.get(voronoi_type))
+                                                        : VoronoiType::Random;
+        if (cloud == VoronoiType::Custom) {
+            std::vector<Point3> points(40);
+            for (Point3& p : points) p = point(-45, 45);
+            shattered.setPoints(points);
+        }
+        if (cloud == VoronoiType::Object &&
+            !shattered.params().Count(idOf(voronoi_object_obj_list))) {
+            shattered.addSource(*studio_.host().nodes().front());
+        }
+        shattered.set(fragment_go, 1);
+        studio_.host().EndEditing();
+        shattered.edit();
+    }
+
+    std::string clone() {
+        const Subject original = subject();
+        studio_.host().CloneNode(original.node(),
+                                 below(2) ? Host::CloneType::Copy : Host::CloneType::Instance);
+        studio_.host().DeleteNode(original.node());
+        subject().edit();
+        return "clone";
+    }
+
+    std::string reload() {
+        Host::LoadScene(Host::SaveScene());
+        subject().edit();
+        return "save and load";
+    }
+
+    std::string cancel() {
+        const bool fragment = below(2);
+        subject().set({{fragment_go, 1}, {clusters_go, 1}});
+        subject().set(fragment ? fragment_seed : clusters_seed, 1 + below(99));
+        studio_.pressEscapeAt(fragment ? "Fragment process" : "Clustering process", below(3));
+        subject().evaluate();
+        studio_.pressEscapeAt("never");
+        subject().set({{fragment_go, 1}, {clusters_go, 1}});
+        return "escape";
+    }
+
+    /// Keeps the session from drifting to where nothing is cut, or everything is worn away.
+    std::string switchStages() {
+        const Subject shattered = subject();
+        shattered.set({{fragment_go, 1}, {damage_opt_inv, 0}, {preserve_normals, 1}});
+        for (const Param stage : {damage_go, clusters_go, mesh_glue}) {
+            shattered.set(stage, below(3) > 0);
+        }
+        return "stages";
+    }
+
+    Studio studio_;
+    std::mt19937 random_;
+    std::vector<const Host::ParamDef*> editable_;
+};
+
+class EditSequence : public testing::TestWithParam<unsigned> {};
+
+TEST_P(EditSequence, EndsInTheOutputOfANewModifierAtEveryStep) {
+    constexpr int edits = 200;
+    Session session(GetParam());
+    std::string history;
+    int shattered = 0;
+    for (int step = 0; step < edits; ++step) {
+        history += session.edit() + "\n";
+        // Now and then several edits meet in one evaluation.
+        if (step % 8 > 5) continue;
+        const Host::Mesh output = session.output();
+        const Host::Mesh fresh = session.freshOutput();
+        ASSERT_TRUE(output.verts == fresh.verts) << history;
+        ASSERT_TRUE(output.faces == fresh.faces) << history;
+        ASSERT_TRUE(output.maps == fresh.maps) << history;
+        ASSERT_TRUE(output == fresh) << history;
+        shattered += output.getNumFaces() > 100;
+    }
+    EXPECT_GT(shattered, edits / 4) << "the edits left too little to compare";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EditSequence, testing::Range(1u, 4u));
+
+}  // namespace
+}  // namespace Vitrane::Testing
