@@ -37,7 +37,7 @@ public:
     bool finish() {
         if (isCancelled()) return false;
         showChunks(chunks_);
-        return true;
+        return !isCancelled();
     }
 
 private:
