@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "geometry/cutting/precise.h"
+#include "geometry/maths/precise.h"
 
 namespace voro {
 class voronoicell_neighbor;
