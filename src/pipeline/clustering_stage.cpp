@@ -60,28 +60,22 @@ public:
 
     /// Makes every interval that of the parameters behind it, and narrows the engine's.
     void renewIntervals() {
-        data_.clusteringValidity = clusterSettingsValidity(engine_, t_) & validityOf({mesh_glue}) &
-                                   engine_.fragment.sliceValidity;
+        data_.clusteringValidity = clusterSettingsValidity(engine_, t_) &
+                                   read_.validityOf({mesh_glue}) & engine_.fragment.sliceValidity;
         if (engine_.doneMask & ClusterKind::Damage) {
             data_.clusteringValidity &= engine_.damage.totalValidity;
         }
-        data_.materialValidity = validityOf({mesh_material_id});
-        data_.colorValidity = validityOf({clusters_preview_color, clusters_seed});
-        data_.strValidity =
-            validityOf({clusters_single_remove, clusters_single_scale, clusters_single_tessellate,
-                        clusters_preview_scale, tesselate, mesh_relax, preserve_normals});
+        data_.materialValidity = read_.validityOf({mesh_material_id});
+        data_.colorValidity = read_.validityOf({clusters_preview_color, clusters_seed});
+        data_.strValidity = read_.validityOf({clusters_single_remove, clusters_single_scale,
+                                              clusters_single_tessellate, clusters_preview_scale,
+                                              tesselate, mesh_relax, preserve_normals});
 
         engine_.validity &= data_.clusteringValidity & data_.materialValidity &
                             data_.colorValidity & data_.strValidity;
     }
 
 private:
-    Host::Interval validityOf(std::initializer_list<Param> ids) const {
-        Host::Interval valid = Host::FOREVER;
-        ParamReader(*engine_.owner, t_, valid).narrowBy(ids);
-        return valid;
-    }
-
     bool wantsGlue() const { return read_.isOn(mesh_glue) && engine_.owner->IsSpinnerIdle(); }
     ClusterLevel& deepestLevel() const { return data_.root.findLevel(data_.kindsMask); }
 

@@ -57,22 +57,23 @@ public:
     /// Makes every interval that of the parameters behind it, and narrows the engine's.
     void renewIntervals() {
         using enum Param;
-        damage_.innerValidity = validityOf({damage_all_inner});
-        damage_.randomValidity = validityOf({damage_random, damage_opt_seed});
-        damage_.bySizeValidity = validityOf({damage_by_size});
-        damage_.scratchesValidity =
-            validityOf({damage_scr_count, damage_scr_only_surf, damage_opt_seed, damage_scr_var,
-                        damage_scr_length, damage_scr_width, damage_scr_bend});
-        damage_.dentsValidity = validityOf({damage_chnk_count, damage_chnk_only_surf,
-                                            damage_opt_seed, damage_chnk_var, damage_chnk_size});
-        damage_.noiseValidity = validityOf({damage_noise_type_ui, damage_noise_frequence,
-                                            damage_noise_low, damage_noise_high, damage_noise_gain,
-                                            damage_noise_only_surf, damage_opt_seed});
-        damage_.materialValidity = validityOf({mesh_material_id});
-        damage_.strValidity = validityOf({tesselate, mesh_relax});
+        damage_.innerValidity = read_.validityOf({damage_all_inner});
+        damage_.randomValidity = read_.validityOf({damage_random, damage_opt_seed});
+        damage_.bySizeValidity = read_.validityOf({damage_by_size});
+        damage_.scratchesValidity = read_.validityOf(
+            {damage_scr_count, damage_scr_only_surf, damage_opt_seed, damage_scr_var,
+             damage_scr_length, damage_scr_width, damage_scr_bend});
+        damage_.dentsValidity =
+            read_.validityOf({damage_chnk_count, damage_chnk_only_surf, damage_opt_seed,
+                              damage_chnk_var, damage_chnk_size});
+        damage_.noiseValidity = read_.validityOf(
+            {damage_noise_type_ui, damage_noise_frequence, damage_noise_low, damage_noise_high,
+             damage_noise_gain, damage_noise_only_surf, damage_opt_seed});
+        damage_.materialValidity = read_.validityOf({mesh_material_id});
+        damage_.strValidity = read_.validityOf({tesselate, mesh_relax});
 
         damage_.totalValidity =
-            validityOf({damage_opt_min_tets, damage_opt_invert_gizmo, damage_opt_inv}) &
+            read_.validityOf({damage_opt_min_tets, damage_opt_invert_gizmo, damage_opt_inv}) &
             engine_.fragment.sliceValidity & damage_.innerValidity & damage_.randomValidity &
             damage_.bySizeValidity & damage_.scratchesValidity & damage_.dentsValidity &
             damage_.noiseValidity;
@@ -82,12 +83,6 @@ public:
     }
 
 private:
-    Host::Interval validityOf(std::initializer_list<Param> ids) const {
-        Host::Interval valid = Host::FOREVER;
-        ParamReader(*engine_.owner, t_, valid).narrowBy(ids);
-        return valid;
-    }
-
     bool wantsGlue() const {
         return read_.isOn(Param::mesh_glue) && engine_.owner->IsSpinnerIdle();
     }

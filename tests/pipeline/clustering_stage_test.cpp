@@ -17,7 +17,7 @@ using testing::Contains;
 using testing::HasSubstr;
 using testing::Not;
 
-/// Two white stripes on black, across u.
+/// White, with a black stripe across the middle of u.
 std::shared_ptr<Host::Texmap> stripes() {
     return std::make_shared<Host::BitmapTex>(Host::Bitmap{5, 1, {255, 255, 0, 255, 255}});
 }
@@ -31,8 +31,8 @@ class ClusteringStage : public testing::TestWithParam<Fracture> {
 protected:
     /// A ball in several hundred fragments, glued and not relaxed, with a map that is switched off.
     Subject clustered(const Settings& settings) {
-        const Settings usual{{voronoi_irr_num, 400}, {num_cubes_x, 6},  {num_cubes_y, 6},
-                             {num_cubes_z, 6},       {clusters_go, 1},  {mesh_glue, 1},
+        const Settings usual{{voronoi_irr_num, 400}, {num_cubes_x, 6},     {num_cubes_y, 6},
+                             {num_cubes_z, 6},       {clusters_go, 1},     {mesh_glue, 1},
                              {mesh_relax, 0},        {mesh_material_id, 2}};
         const Subject subject = studio.shatter(ball, GetParam(), usual);
         subject.setMap(stripes());
@@ -48,8 +48,7 @@ protected:
     const MeshFigures whole = measure(ball);
 };
 
-INSTANTIATE_TEST_SUITE_P(, ClusteringStage,
-                         testing::Values(TetraType::Five, VoronoiType::Random),
+INSTANTIATE_TEST_SUITE_P(, ClusteringStage, testing::Values(TetraType::Five, VoronoiType::Random),
                          [](const auto& info) { return info.index ? "Cells" : "Tetrahedra"; });
 
 TEST_P(ClusteringStage, EveryKindGluesToSoundPiecesThatStayClosedWhenRelaxed) {
@@ -64,7 +63,8 @@ TEST_P(ClusteringStage, EveryKindGluesToSoundPiecesThatStayClosedWhenRelaxed) {
         {{{clusters_by_half_count, 5}}, 6, 12},
         {{{clusters_by_pcloud_count, 8}}, 4, 12},
         {{{clusters_by_half_count, 1}, {clusters_single_amount, 40}, {clusters_single_scale, 1}},
-         5, 200},
+         5,
+         200},
     };
     for (const auto& [settings, fewestPieces, mostPieces] : kinds) {
         SCOPED_TRACE(settings.empty() ? 0 : idOf(settings.front().param));
@@ -113,6 +113,33 @@ TEST_P(ClusteringStage, DebrisShrinksOrGoesAndThePreviewShrinksEverything) {
 
     subject.set(clusters_preview_scale, 50);
     EXPECT_NEAR(figuresOf(subject).volume, bare.volume / 8, bare.volume * 1e-5);
+}
+
+TEST_P(ClusteringStage, TinyDebrisIsDeletedAndNothingElse) {
+    const Subject subject = clustered({{voronoi_irr_num, 3000},
+                                       {num_cubes_x, 10},
+                                       {num_cubes_y, 10},
+                                       {num_cubes_z, 10},
+                                       {mesh_glue, 0}});
+    const MeshFigures all = figuresOf(subject);
+    subject.set({{clusters_by_half_count, 1},
+                 {clusters_single_layers_count, 999},
+                 {clusters_crumb_max, 1},
+                 {clusters_single_scale, 1}});
+    const MeshFigures kept = figuresOf(subject);
+
+    const double tinyVolume = 100 * 100 * 100 * 0.0001;
+    EXPECT_EQ(faultsOf(kept), "");
+    EXPECT_LT(kept.pieces, all.pieces);
+    EXPECT_LT(all.volume - kept.volume, (all.pieces - kept.pieces) * tinyVolume);
+}
+
+TEST_P(ClusteringStage, TheMapFollowsItsGizmoAndIsWhiteBeyondItsEdgeUnlessTiled) {
+    const Subject subject = clustered({{clusters_by_texture_map_enable, 1}});
+    subject.move(GizmoId::Map, {100, 0, 0});
+    EXPECT_EQ(figuresOf(subject).pieces, 1);
+    subject.set(clusters_by_texture_map_tile, 1);
+    EXPECT_EQ(figuresOf(subject).pieces, 2);
 }
 
 TEST_P(ClusteringStage, ClustersKeepTheirColoursWhileOthersAreAdded) {
@@ -191,7 +218,8 @@ TEST_P(ClusteringStage, EscapeInAnyLevelLeavesAnEngineThatWorks) {
         EXPECT_EQ(studio.prompt(), "The Clustering process aborted");
 
         subject.set(clusters_go, 1);
-        EXPECT_TRUE(subject.evaluate() == clustered({{clusters_by_half_count, 2}, level}).evaluate());
+        EXPECT_TRUE(subject.evaluate() ==
+                    clustered({{clusters_by_half_count, 2}, level}).evaluate());
     }
 }
 

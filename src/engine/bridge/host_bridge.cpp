@@ -171,6 +171,12 @@ VNMatrix4 ParamReader::gizmo(GizmoId gizmo) const {
     return tm;
 }
 
+Host::Interval ParamReader::validityOf(std::initializer_list<Param> ids) const {
+    Host::Interval valid = Host::FOREVER;
+    ParamReader(owner_, t_, valid).narrowBy(ids);
+    return valid;
+}
+
 void ParamReader::narrowBy(std::initializer_list<Param> ids) const {
     const Host::IParamBlock2* block = owner_.paramBlock();
     if (!block) return;

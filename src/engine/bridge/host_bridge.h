@@ -117,6 +117,8 @@ public:
 
     /// Narrows by parameters of any type without using their values; a list by its first entry.
     void narrowBy(std::initializer_list<Param> ids) const;
+    /// The times at which all these parameters keep their values. Narrows nothing.
+    Host::Interval validityOf(std::initializer_list<Param> ids) const;
 
 private:
     Host::Interval& valid() const { return narrowed_ ? *narrowed_ : throwaway_; }
