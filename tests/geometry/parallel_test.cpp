@@ -24,6 +24,13 @@ TEST(GuardedLoops, VisitEveryIndexOnceAndNeverNestInParallel) {
     EXPECT_EQ(nested, 0);
 }
 
+TEST(GuardedLoops, LoseNoAppendUnderTheLock) {
+    VNLoopLock lock{.useLock = wouldRunInParallel(many)};
+    std::vector<int> shared;
+    guardedParallelFor(0, many, [&](int i) { lockIfParallel(lock, [&] { shared.push_back(i); }); });
+    EXPECT_EQ(shared.size(), many);
+}
+
 TEST(GuardedLoops, PassAnExceptionOnAndStayUsable) {
     const auto body = [](int i) {
         if (i == many / 2) throw std::runtime_error("stop");
