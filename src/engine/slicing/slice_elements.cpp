@@ -27,15 +27,13 @@ public:
 
     /// For any thread, before it starts an element. False once Escape has been pressed.
     bool proceed() {
-        if (isCancelled()) return false;
         const std::size_t begun = begun_++;
         if (std::this_thread::get_id() == hostThread_) showChunks(begun * chunks_ / work_);
-        return true;
+        return !isCancelled();
     }
 
-    /// Shows what is left to show, unless Escape has been pressed.
+    /// Shows what is left to show. False when Escape has been pressed.
     bool finish() {
-        if (isCancelled()) return false;
         showChunks(chunks_);
         return !isCancelled();
     }
@@ -47,7 +45,9 @@ private:
     }
 
     void showChunks(std::size_t done) {
-        for (; shown_ < static_cast<int>(done); ++shown_) showPercent_(100 * shown_ / chunks_);
+        for (; shown_ < static_cast<int>(done) && !isCancelled(); ++shown_) {
+            showPercent_(100 * shown_ / chunks_);
+        }
     }
 
     const int chunks_;

@@ -58,11 +58,12 @@ VNMesh tagged(const Host::Mesh& shape) {
 }
 
 const SliceParams usual{.absTolerance = 1e-3f, .relTolerance = 1e-3f, .materialId = 4};
-const SliceParams keepCollinear{.absTolerance = 1e-3f, .relTolerance = 1e-3f, .deleteCollinear = false};
+const SliceParams keepCollinear{
+    .absTolerance = 1e-3f, .relTolerance = 1e-3f, .deleteCollinear = false};
 
-std::optional<SliceResult> slice(const VNMesh& source, std::vector<Brick>& bricks,
-                                 const SliceParams& params = usual,
-                                 const std::function<void(int)>& showPercent = [](int) {}) {
+std::optional<SliceResult> slice(
+    const VNMesh& source, std::vector<Brick>& bricks, const SliceParams& params = usual,
+    const std::function<void(int)>& showPercent = [](int) {}) {
     std::vector<ShatterElement*> elements;
     for (Brick& brick : bricks) elements.push_back(&brick);
     return sliceElements(source, elements, params, showPercent);
@@ -94,7 +95,8 @@ TEST(SliceElements, FragmentsAreClosedAndHoldTheInput) {
     for (auto [name, shape, bricks, tolerance] : cases) {
         SCOPED_TRACE(name);
         const VNMesh source = tagged(shape);
-        const auto result = slice(source, bricks, {.absTolerance = tolerance, .relTolerance = 1e-3f});
+        const auto result =
+            slice(source, bricks, {.absTolerance = tolerance, .relTolerance = 1e-3f});
         EXPECT_EQ(faultsOf(measure(result->mesh), measure(source)), "");
     }
 }
@@ -126,7 +128,8 @@ TEST(SliceElements, SharedPiecesAndThreadsLeaveNoTrace) {
     taskScheduler.initialize();
     ASSERT_EQ(serial.numFaces(), together.numFaces());
     for (int f = 0; f < serial.numFaces(); ++f) {
-        ASSERT_EQ(serial.cornerPositions(serial.face(f)), together.cornerPositions(together.face(f)));
+        ASSERT_EQ(serial.cornerPositions(serial.face(f)),
+                  together.cornerPositions(together.face(f)));
     }
 }
 
@@ -142,7 +145,7 @@ TEST(SliceElements, ACutBoxIsABoxWithItsOutlineVisible) {
         EXPECT_EQ(face.shatterData().elementSide, onCut ? 0 : -1);
         EXPECT_EQ(face.shatterData().elementId, 0);
         const bool untouched = p[0].x + p[1].x + p[2].x == 150;
-EXPECT_TRUE(onCut || untouched != bool(face.flags & FaceInterpolate));
+        EXPECT_TRUE(onCut || untouched != bool(face.flags & FaceInterpolate));
         for (int k = 0; k < 3; ++k) {
             const VNPoint3 edge = p[nextCorner(k)] - p[k];
             EXPECT_EQ(face.isEdgeVisible(k), (edge.x != 0) + (edge.y != 0) + (edge.z != 0) == 1);
@@ -158,11 +161,13 @@ TEST(SliceElements, FacesAreMergedOnlyWhereNoPointCanTell) {
         {"material", [](VNMesh& mesh, int f) { mesh.face(f).setMaterialId(2); }},
         {"smoothing", [](VNMesh& mesh, int f) { mesh.face(f).smGroup = 1 << 20; }},
         {"edge", [](VNMesh& mesh, int f) { mesh.face(f).flags |= FaceAllEdgesVisible; }},
-        {"mapping", [](VNMesh& mesh, int f) {
+        {"mapping",
+         [](VNMesh& mesh, int f) {
              VNMapChannel& channel = mesh.mapChannels[1];
              channel.faces[f][0] = channel.addVertex({7, 7, 0});
          }},
-        {"normal", [](VNMesh& mesh, int f) {
+        {"normal",
+         [](VNMesh& mesh, int f) {
              mesh.normals.faces[f][0] = static_cast<int>(mesh.normals.normals.size());
              mesh.normals.normals.push_back({{0.6f, 0, 0.8f}});
          }},
@@ -192,7 +197,8 @@ TEST(SliceElements, ListsAndMeshFollowTheElements) {
     const struct {
         bool insideLast;
         std::vector<int> innerIds, meshOrder;
-    } cases[] = {{false, {0, 2, 5, 7}, {0, 1, 2, 5, 6, 7}}, {true, {2, 0, 7, 5}, {1, 2, 6, 7, 0, 5}}};
+    } cases[] = {{false, {0, 2, 5, 7}, {0, 1, 2, 5, 6, 7}},
+                 {true, {2, 0, 7, 5}, {1, 2, 6, 7, 0, 5}}};
     for (const auto& [insideLast, innerIds, meshOrder] : cases) {
         std::vector<Brick> bricks{{0, inside},  {1, across}, {2, inside}, {3, outside},
                                   {4, outside}, {5, inside}, {6, across}, {7, inside}};
@@ -219,10 +225,11 @@ TEST(SliceElements, ReportsEveryChunkOnTheCallersThread) {
     std::vector<Brick> bricks = wall(8, 13, VNPoint3(-52));
     std::vector<int> shown, expected(100);
     std::iota(expected.begin(), expected.end(), 0);
-    slice(tagged(makeSphere()), bricks, usual, [&, caller = std::this_thread::get_id()](int percent) {
-        EXPECT_EQ(std::this_thread::get_id(), caller);
-        shown.push_back(percent);
-    });
+    slice(tagged(makeSphere()), bricks, usual,
+          [&, caller = std::this_thread::get_id()](int percent) {
+              EXPECT_EQ(std::this_thread::get_id(), caller);
+              shown.push_back(percent);
+          });
     EXPECT_EQ(shown, expected);
 }
 
@@ -232,9 +239,13 @@ TEST(SliceElements, GivesNothingAfterEscapeOrWithoutElements) {
     EXPECT_FALSE(slice(source, bricks));
 
     bricks = wall(4, 26, VNPoint3(-52));
-    Win::pressKey(Win::Key::Escape);
-    EXPECT_FALSE(slice(source, bricks));
+    int lastShown = -1;
+    EXPECT_FALSE(slice(source, bricks, usual, [&](int percent) {
+        lastShown = percent;
+        if (percent == 50) Win::pressKey(Win::Key::Escape);
+    }));
     Win::releaseKey(Win::Key::Escape);
+    EXPECT_EQ(lastShown, 50);
     EXPECT_TRUE(slice(source, bricks));
 }
 

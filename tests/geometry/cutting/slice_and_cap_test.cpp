@@ -41,8 +41,11 @@ void openUp(VNMesh& mesh, const Test& test) {
 TEST(Slice, BothSidesAreClosedAndAddUpToTheWhole) {
     const Voxel checkers[] = {{0, 0, 0}, {-1, -1, 0}, {0, -1, -1}, {-1, 0, -1}, {1, 1, 0}};
     const std::pair<const char*, Host::Mesh> shapes[] = {
-        {"box", makeBox()},       {"sphere", makeSphere()},    {"L", makeL()},
-        {"torus", makeTorus()},   {"hollow", makeHollowBox()},
+        {"box", makeBox()},
+        {"sphere", makeSphere()},
+        {"L", makeL()},
+        {"torus", makeTorus()},
+        {"hollow", makeHollowBox()},
         {"cubes that share edges", makeVoxels(checkers, 25)}};
     for (const auto& [name, shape] : shapes) {
         const VNMesh whole = toVNMesh(shape);
@@ -97,7 +100,8 @@ TEST(Slice, EveryWayOfCrossingAFaceKeepsItsWindingAndItsEdges) {
                 const bool alongCut = p[k].z == 0 && p[nextCorner(k)].z == 0;
                 EXPECT_GE(p[k].z, 0);
                 EXPECT_EQ(face.isEdgeSelected(k), alongCut);
-                EXPECT_EQ(face.isEdgeVisible(k), alongCut || (p[k].y == 0 && p[nextCorner(k)].y == 0));
+                EXPECT_EQ(face.isEdgeVisible(k),
+                          alongCut || (p[k].y == 0 && p[nextCorner(k)].y == 0));
             }
         }
     }
@@ -116,8 +120,8 @@ TEST(Slice, APlaneThatOnlyTouchesKeepsAllOrNothing) {
 
 TEST(Slice, OppositePlanesMakeTheSameCutVertices) {
     const auto cutVertices = [](float sign) {
-        const VNMesh half = cutAndCapped(toVNMesh(makeTorus()), VNPoint3(0.6f, 0, 0.8f) * sign,
-                                         1.7f * sign, 1e-4f);
+        const VNMesh half =
+            cutAndCapped(toVNMesh(makeTorus()), VNPoint3(0.6f, 0, 0.8f) * sign, 1.7f * sign, 1e-4f);
         std::set<std::array<float, 3>> points;
         for (const auto& [p, flags, link] : half.vertices) {
             if (flags & VertexCut) points.insert({p.x, p.y, p.z});
@@ -128,10 +132,19 @@ TEST(Slice, OppositePlanesMakeTheSameCutVertices) {
     EXPECT_EQ(cutVertices(1), cutVertices(-1));
 }
 
-TEST(Cap, FollowsTheRimOfAHoleThatBreaksTheCut) {
+TEST(Cap, FollowsOrBypassesAHoleThatBreaksTheCut) {
     VNMesh box = toVNMesh(makeBox({100, 100, 100}, 3));
     openUp(box, [](const VNPoint3& p) { return p.x == 50 && std::abs(p.y) + std::abs(p.z) < 40; });
     EXPECT_EQ(measure(cutAndCapped(box, {0, 0, 1}, 0, 1e-3f)).openPieces, 0);
+
+    int addedFaces = 0;
+    box.sliceSimpleRemove({0, 0, 1}, 0, 1e-3f, addedFaces);
+    box.capPlane({0, 0, 1}, 0, 1e-3f, 1e-3f,
+                 {.faceFlags = FaceSelected, .vertexMask = VertexOnPlane, .bypassHoles = true});
+    box.compact();
+    const MeshFigures bypassed = measure(box);
+    EXPECT_EQ(bypassed.openPieces, 1);
+    EXPECT_NEAR(bypassed.area - bypassed.outerArea, 100 * 100, 0.01);
 }
 
 TEST(Cap, ClosesHolesAsTheFacesAroundThemWind) {
@@ -147,7 +160,10 @@ TEST(Cap, ClosesHolesAsTheFacesAroundThemWind) {
         {"concave", makeL(), [](const VNPoint3& p) { return p.z > 0; }, 1e-6},
         {"ring", makeVoxels(ring, 10), [](const VNPoint3& p) { return p.z == 0; }, 1e-6},
         {"touching", makeBox({100, 100, 100}, 4),
-         [](const VNPoint3& p) { return p.z == 50 && p.x * p.y >= 0 && std::abs(p.x) < 30 && std::abs(p.y) < 30; }, 1e-6},
+         [](const VNPoint3& p) {
+             return p.z == 50 && p.x * p.y >= 0 && std::abs(p.x) < 30 && std::abs(p.y) < 30;
+         },
+         1e-6},
         {"warped", makeSphere(), [](const VNPoint3& p) { return p.x + 0.3f * p.y > 38; }, 0.05},
     };
     for (const auto& [name, shape, opening, volumeError] : cases) {
