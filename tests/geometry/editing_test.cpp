@@ -54,7 +54,8 @@ TEST(Tessellation, KeepsTheShapeClosedAlsoWhereFourFacesShareAnEdge) {
     const VNMesh original = toVNMesh(makeVoxels(touchingAlongAnEdge, 2));
     for (int every = 1; every <= original.numFaces(); ++every) {
         VNMesh mesh = original;
-        ASSERT_TRUE(mesh.tessellateFaces(bitsWhere(24, [&](int i) { return (i + 1) % every == 0; })));
+        ASSERT_TRUE(
+            mesh.tessellateFaces(bitsWhere(24, [&](int i) { return (i + 1) % every == 0; })));
         EXPECT_EQ(faultsOf(measure(mesh), measure(original)), "") << every;
         EXPECT_FALSE(mesh.hasMapChannels());
     }
@@ -74,7 +75,8 @@ TEST(Tessellation, SplitsNeighboursAlongHiddenEdges) {
 TEST(SplitSide, InterpolatesTheAttributes) {
     VNMesh mesh = toVNMesh(makeBox());
     const VNEdge edge = mesh.edges[0];
-    const int vertex = mesh.addVertex(mesh.position(edge.v0) * 0.75f + mesh.position(edge.v1) * 0.25f);
+    const int vertex =
+        mesh.addVertex(mesh.position(edge.v0) * 0.75f + mesh.position(edge.v1) * 0.25f);
     mesh.splitSide({edge.face0, edge.side0}, vertex);
     mesh.splitSide({edge.face1, edge.side1}, vertex);
 
@@ -101,6 +103,10 @@ TEST(BoxMapping, ProjectsEachFaceOntoTheSideThatItFaces) {
                                    {-x, z, y},  {-x, y, -z}, {x, y, z}};
         EXPECT_LT((channel.verts[channel.faces[i][1]] - bySide[i / 2]).length(), 1e-6) << i;
     }
+
+    gizmo.preScale(VNPoint3(std::numeric_limits<float>::max()));
+    mesh.boxMapFaces(channel, gizmo, FaceSelected);
+    EXPECT_EQ(channel.verts, std::vector<VNPoint3>(36));
 }
 
 }  // namespace

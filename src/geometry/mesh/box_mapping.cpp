@@ -39,7 +39,9 @@ void VNMesh::boxMapFaces(VNMapChannel& channel, const VNMatrix4& mappingTM,
         const int side =
             faceNormal(i, floatEpsilon, normal) ? boxMapPickSide(toGizmo, normal) : PlusX;
         for (int k = 0; k < 3; ++k) {
-            channel.verts[3 * i + k] = position(faces[i].v[k]) * sides[side];
+            // A gizmo of extreme size overflows.
+            const VNPoint3 mapped = position(faces[i].v[k]) * sides[side];
+            channel.verts[3 * i + k] = mapped.isFinite() ? mapped : VNPoint3();
             channel.faces[i][k] = 3 * i + k;
         }
     });
