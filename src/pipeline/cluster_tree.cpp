@@ -105,7 +105,7 @@ private:
     ByTxtMapParams readTextureMap(Host::Texmap& map) const {
         const MapProjection projection{.contextTM = engine_.modContextTM,
                                        .mapTM = read_.gizmo(GizmoId::Map),
-                                       .contextBox = engine_.modContextBox,
+                                       .size = engine_.modContextBox.size(),
                                        .threshold = read_.real(clusters_by_texture_map_threshold),
                                        .tile = read_.isOn(clusters_by_texture_map_tile)};
         return {.white = sampleWhiteElements(map, t_, projection, engine_.fragmentData.elements()),
@@ -173,11 +173,12 @@ Host::Interval clusterSettingsValidity(const VNShatter& engine, Host::TimeValue 
                    clusters_by_texture_map_threshold, clusters_by_texture_map_tile,
                    clusters_by_texture_map_black_as_debris});
     read.narrowBy({clusters_by_radial_count, clusters_by_half_count, clusters_by_pcloud_count});
-    read.narrowBy({clusters_noise_strength, clusters_noise_scale, clusters_chaos,
-                   clusters_var_by_half});
+    read.narrowBy(
+        {clusters_noise_strength, clusters_noise_scale, clusters_chaos, clusters_var_by_half});
     read.narrowBy({clusters_single_layers_count, clusters_single_amount, clusters_crumb_min,
                    clusters_crumb_max});
-    for (const GizmoId gizmo : {GizmoId::Center, GizmoId::Clusters, GizmoId::Map}) read.gizmo(gizmo);
+    for (const GizmoId gizmo : {GizmoId::Center, GizmoId::Clusters, GizmoId::Map})
+        read.gizmo(gizmo);
     return valid;
 }
 

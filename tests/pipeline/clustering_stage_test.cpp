@@ -44,7 +44,8 @@ protected:
     static MeshFigures figuresOf(const Subject& subject) { return measure(subject.evaluate(), 1); }
 
     Studio studio;
-    const Host::Mesh ball = makeSphere();
+    const Host::Mesh ball = transformed(
+        makeSphere(), Host::TransMatrix({80, -70, 20}));  // Nothing may rely on the origin.
     const MeshFigures whole = measure(ball);
 };
 

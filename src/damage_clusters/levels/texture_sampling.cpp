@@ -22,14 +22,13 @@ float SampleTexmapMono(const Host::Texmap& map, const VNPoint3& uvw, Host::TimeV
     return map.EvalMono(TetSC(uvw, t));
 }
 
-/// An axis along which the box is flat reads 0.
-VNPoint3 relativeTo(const VNBBox& box, const VNPoint3& point) {
-    const VNPoint3 size = box.size();
-    VNPoint3 relative;
+/// An axis along which the map has no size reads its middle.
+VNPoint3 textureCoordinates(const VNPoint3& fromMiddle, const VNPoint3& size) {
+    VNPoint3 uvw(0.5f);
     for (int axis = 0; axis < 3; ++axis) {
-        if (size[axis] > 0) relative[axis] = (point[axis] - box.min[axis]) / size[axis];
+        if (size[axis] > 0) uvw[axis] += fromMiddle[axis] / size[axis];
     }
-    return relative;
+    return uvw;
 }
 
 }  // namespace
@@ -42,10 +41,10 @@ std::vector<bool> sampleWhiteElements(Host::Texmap& map, Host::TimeValue t,
     for (const ShatterElement* element : elements) {
         if (element->isOutside()) continue;
         const VNPoint3 uvw =
-            relativeTo(projection.contextBox, element->center() * projection.contextTM * toMap);
+            textureCoordinates(element->center() * projection.contextTM * toMap, projection.size);
         const bool beyondMap = uvw.x < 0 || uvw.y < 0 || uvw.x > 1 || uvw.y > 1;
-        white[element->id()] = (beyondMap && !projection.tile) ||
-                               SampleTexmapMono(map, uvw, t) > projection.threshold;
+        white[element->id()] =
+            (beyondMap && !projection.tile) || SampleTexmapMono(map, uvw, t) > projection.threshold;
     }
     return white;
 }

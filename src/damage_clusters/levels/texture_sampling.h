@@ -15,8 +15,8 @@ namespace Vitrane::VNShatter {
 /// How a texture map is laid over the fragments.
 struct MapProjection {
     VNMatrix4 contextTM;  ///< From the frame of the fragments to that of the modifier context.
-    VNMatrix4 mapTM;      ///< The Map gizmo, which moves `contextBox`.
-    VNBBox contextBox;    ///< Spans the unit cube of texture coordinates.
+    VNMatrix4 mapTM;      ///< The Map gizmo, which stands at the middle of the map.
+    VNPoint3 size;        ///< Of the unit cube of texture coordinates, in the gizmo's frame.
     float threshold = 0;  ///< A brighter sample is white.
     bool tile = false;    ///< Otherwise everything beyond the unit square is white.
 };
