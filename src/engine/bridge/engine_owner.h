@@ -20,7 +20,7 @@ namespace Vitrane::VNShatter {
 /// All that the engine knows of the modifier it works for. Host thread only.
 class EngineOwner {
 public:
-    /// Null once the host has deleted the block.
+    /// Never null.
     virtual Host::IParamBlock2* paramBlock() const = 0;
 
     /// Null for a number that names no gizmo.

@@ -10,14 +10,7 @@ namespace {
 template <class Value>
 bool read(const EngineOwner& owner, Param id, Host::TimeValue t, Value& out, Host::Interval& valid,
           int index) {
-    const Host::IParamBlock2* block = owner.paramBlock();
-    return block && block->GetValue(idOf(id), t, out, valid, index);
-}
-
-bool write(EngineOwner& owner, Param id, Host::TimeValue t, const Host::PB2Value& value,
-           int index) {
-    Host::IParamBlock2* block = owner.paramBlock();
-    return block && block->SetValue(idOf(id), t, value, index);
+    return owner.paramBlock()->GetValue(idOf(id), t, out, valid, index);
 }
 
 void replaceGizmo(EngineOwner& owner, Host::TimeValue t, GizmoId gizmo, const Host::Matrix3& tm) {
@@ -74,28 +67,27 @@ bool PBReadNode(const EngineOwner& owner, Param id, Host::TimeValue t, Host::INo
 }
 
 int PBCount(const EngineOwner& owner, Param id) {
-    const Host::IParamBlock2* block = owner.paramBlock();
-    return block ? block->Count(idOf(id)) : 0;
+    return owner.paramBlock()->Count(idOf(id));
 }
 
 bool PBSetInt(EngineOwner& owner, Param id, Host::TimeValue t, int value, int index) {
-    return write(owner, id, t, value, index);
+    return owner.paramBlock()->SetValue(idOf(id), t, value, index);
 }
 
 bool PBSetFloat(EngineOwner& owner, Param id, Host::TimeValue t, float value, int index) {
-    return write(owner, id, t, value, index);
+    return owner.paramBlock()->SetValue(idOf(id), t, value, index);
 }
 
 void PBSetCount(EngineOwner& owner, Param id, int count) {
-    if (Host::IParamBlock2* block = owner.paramBlock()) block->SetCount(idOf(id), count);
+    owner.paramBlock()->SetCount(idOf(id), count);
 }
 
 void PBEnableNotifications(EngineOwner& owner, bool on) {
-    if (Host::IParamBlock2* block = owner.paramBlock()) block->EnableNotifications(on);
+    owner.paramBlock()->EnableNotifications(on);
 }
 
 QuietWrites::QuietWrites(EngineOwner& owner)
-    : owner_(owner), wasOn_(owner.paramBlock() && owner.paramBlock()->IsNotificationEnabled()) {
+    : owner_(owner), wasOn_(owner.paramBlock()->IsNotificationEnabled()) {
     PBEnableNotifications(owner_, false);
 }
 
@@ -178,9 +170,7 @@ Host::Interval ParamReader::validityOf(std::initializer_list<Param> ids) const {
 }
 
 void ParamReader::narrowBy(std::initializer_list<Param> ids) const {
-    const Host::IParamBlock2* block = owner_.paramBlock();
-    if (!block) return;
-    for (const Param id : ids) block->GetValue(idOf(id), t_, valid());
+    for (const Param id : ids) owner_.paramBlock()->GetValue(idOf(id), t_, valid());
 }
 
 }  // namespace Vitrane::VNShatter

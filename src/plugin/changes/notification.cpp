@@ -70,7 +70,7 @@ Host::RefResult VitraneShatter::NotifyRefChanged(const Host::Interval&,
     if (GetResetPending()) return Host::REF_DONTCARE;
     const Host::TimeValue t = Host::GetCOREInterface()->GetTime();
     if (message == Host::REFMSG_MOD_SWITCHED && !IsEnabled()) SetPreviewColorDisplay(t, false);
-    if (message != Host::REFMSG_CHANGE || !paramBlock()) return Host::REF_SUCCEED;
+    if (message != Host::REFMSG_CHANGE) return Host::REF_SUCCEED;
 
     for (const GizmoId gizmo : allGizmos) {
         if (target != gizmoController(gizmo)) continue;

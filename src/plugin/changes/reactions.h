@@ -35,8 +35,8 @@ struct Reaction {
 /// Null for a parameter that invalidates nothing and may still change the output.
 const Reaction* reactionTo(Param param);
 
-/// Whether a change of a gizmo makes anything stale now, and what. For the Lattice gizmo, whose
-/// effect on the seeds depends on their type, this is the part that all types share.
+/// What a change of a gizmo makes stale now; null for nothing. For the Lattice gizmo, whose effect
+/// on the seeds depends on their type, this is the part that all types share.
 Invalidation invalidationFor(GizmoId gizmo, const Change& change);
 
 }  // namespace Vitrane::VNShatter

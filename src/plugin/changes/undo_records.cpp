@@ -38,7 +38,7 @@ std::vector<Param> fittedParams(const ParamReader& read) {
 std::unique_ptr<Host::RestoreObj> VitraneShatter::BeginResetUndo(Host::TimeValue t) {
     // Holds nest, so accepting this one never closes a hold that someone else has open.
     Host::theHold.Begin();
-    if (!Host::theHold.Holding() || !paramBlock()) {
+    if (!Host::theHold.Holding()) {
         Host::theHold.Cancel();
         return nullptr;
     }
@@ -54,9 +54,7 @@ void ResetRestore::Capture(Host::TimeValue t) {
         values_.emplace_back(param, modifier_->paramBlock()->entries(idOf(param)));
     }
     for (const GizmoId gizmo : allGizmos) {
-        if (const Host::Control* controller = modifier_->gizmoController(gizmo)) {
-            gizmos_.emplace_back(gizmo, controller->track());
-        }
+        gizmos_.emplace_back(gizmo, modifier_->gizmoController(gizmo)->track());
     }
     for (const auto& [node, context, engine] : modifier_->applications()) {
         if (engine) contextBoxes_.emplace_back(context, engine->modContextBox);
