@@ -185,13 +185,23 @@ Host::Face& anyFace(Mesh& mesh, Dice& dice) {
     return mesh.faces[dice.between(0, mesh.getNumFaces() - 1)];
 }
 
-/// Flat where the faces above some height are coplanar, as on a box; otherwise warped.
-void punchHoles(Mesh& mesh, Dice& dice) {
+/// Takes off the top of the solid.
+void punchFlatHoles(Mesh& mesh, Dice& dice) {
     const float height = mesh.getBoundingBox().pmax.z * dice.oneOf({0.5f, 0.99f});
     const bool scattered = dice.oneIn(2);
     std::erase_if(mesh.faces, [&](const Host::Face& face) {
         const auto isHigh = [&](int vertex) { return mesh.verts[vertex].z > height; };
         return scattered ? dice.oneIn(10) : std::ranges::all_of(face.v, isHigh);
+    });
+}
+
+/// Takes off what lies above a saddle, so that the rims run up and down and round corners.
+void punchWarpedHoles(Mesh& mesh, Dice& dice) {
+    const float curvature = dice.oneOf({0.005f, 0.02f, 0.1f}), height = dice.real(0, 40);
+    std::erase_if(mesh.faces, [&](const Host::Face& face) {
+        const auto [a, b, c] = face.v;
+        const Point3 p = (mesh.verts[a] + mesh.verts[b] + mesh.verts[c]) / 3;
+        return p.z > height + curvature * (p.x * p.x - p.y * p.y);
     });
 }
 
@@ -239,12 +249,22 @@ void dropFaces(Mesh& mesh, Dice& dice) {
     if (dice.oneIn(2)) mesh.verts.clear();
 }
 
-void poison(Mesh& mesh, Dice& dice) {
+void poison(Point3& point, Dice& dice) {
     using Limits = std::numeric_limits<float>;
     const float value =
-        dice.oneOf({Limits::quiet_NaN(), Limits::infinity(), -Limits::max(), 1e25f});
-    Point3& vertex = mesh.verts[anyFace(mesh, dice).v[0]];
-    vertex[dice.between(0, 2)] = value;
+        dice.oneOf({Limits::quiet_NaN(), Limits::infinity(), -Limits::max(), 1e25f, 1e12f});
+    point[dice.between(0, 2)] = value;
+}
+
+void poisonVertex(Mesh& mesh, Dice& dice) {
+    poison(mesh.verts[anyFace(mesh, dice).v[0]], dice);
+}
+
+/// So small, large or remote that floats give out.
+void outrunFloats(Mesh& mesh, Dice& dice) {
+    const float scale = dice.oneOf({1e-42f, 1e-22f, 1e-12f, 1e-6f, 1.0f, 1.0f, 1e8f, 1e15f, 1e30f});
+    const Point3 offset = dice.point(-1, 1) * (scale == 1 ? dice.oneOf({1e6f, 1e7f, 1e9f}) : 0);
+    for (Point3& vertex : mesh.verts) vertex = vertex * scale + offset;
 }
 
 struct FaultKind {
@@ -252,16 +272,39 @@ struct FaultKind {
     void (*spoil)(Mesh&, Dice&);
 };
 
-constexpr FaultKind faultKinds[] = {
-    {"holes", punchHoles},       {"soup", makeSoup}, {"flipped", flipFaces},  {"fins", addFins},
-    {"intersecting", intersect}, {"flat", flatten},  {"faceless", dropFaces}, {"wild", poison}};
+constexpr FaultKind faultKinds[] = {{"flat-holes", punchFlatHoles},
+                                    {"warped-holes", punchWarpedHoles},
+                                    {"soup", makeSoup},
+                                    {"flipped", flipFaces},
+                                    {"fins", addFins},
+                                    {"intersecting", intersect},
+                                    {"flat", flatten},
+                                    {"faceless", dropFaces},
+                                    {"wild", poisonVertex},
+                                    {"out-of-range", outrunFloats}};
+
+/// Gives every vertex texture coordinates and a normal of its own, some of them wild.
+void addAttributes(Mesh& mesh, Dice& dice, bool poisoned) {
+    Host::MeshMap& map = mesh.maps[Host::textureChannel] = {};
+    Host::MeshNormalSpec& normals = mesh.SpecifyNormals() = {};
+    for (int vertex = 0; vertex < mesh.getNumVerts(); ++vertex) {
+        map.tv.push_back(dice.point(0, 1));
+        normals.normals.push_back(Normalize(dice.point(-1, 1)));
+        if (poisoned && dice.oneIn(4)) poison(map.tv.back(), dice);
+        if (poisoned && dice.oneIn(4)) poison(normals.normals.back(), dice);
+    }
+    for (const Host::Face& face : mesh.faces) {
+        map.tf.push_back({face.v});
+        normals.faces.push_back({face.v, Host::MeshNormalFace::allSpecified});
+    }
+}
 
 }  // namespace
 
 Input drawInput(Dice& dice) {
     const SolidKind solid = dice.among(solidKinds);
     Input input{.kind = solid.name, .mesh = solid.make(dice)};
-    if (dice.oneIn(5)) {
+    if (dice.oneIn(4)) {
         const FaultKind fault = dice.among(faultKinds);
         fault.spoil(input.mesh, dice);
         input = {.kind = fault.name, .mesh = bare(input.mesh), .solid = false};
@@ -273,6 +316,7 @@ Input drawInput(Dice& dice) {
     if (dice.oneIn(4)) place = place * Host::RotationMatrix(Host::EulerToQuat(dice.point(0, pi)));
     if (dice.oneIn(4)) place.SetTrans(dice.point(-100, 100) * input.size);
     input.mesh = transformed(std::move(input.mesh), place);
+    if (dice.oneIn(3)) addAttributes(input.mesh, dice, dice.oneIn(8));
     return input;
 }
 

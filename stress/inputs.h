@@ -14,7 +14,7 @@ struct Input {
     float size = 100;   ///< About how far across it is.
 };
 
-/// A mesh of a kind that breaks cutters, one time in five with a fault, at some size and place.
+/// A mesh of a kind that breaks cutters, one time in four with a fault, at some size and place.
 Input drawInput(Dice& dice);
 
 }  // namespace Vitrane::Testing

@@ -17,28 +17,50 @@
 
 namespace {
 
-using Vitrane::Testing::Verdict;
+using namespace Vitrane::Testing;
 
 constexpr int secondsPerCase = 300;
 constexpr long kilobytesPerCase = 4L << 20;
 
-/// A running case, which writes the three lines of its verdict to `report`.
+/// A running case, which writes its faults to `report`.
 struct Child {
     int number = 0;
     std::FILE* report = nullptr;
 };
 
+/// Stops a runaway before it starves the machine. The sanitizers need the whole address space.
+void limitMemory() {
+#ifndef __SANITIZE_ADDRESS__
+    const rlim_t bytes = 2 * kilobytesPerCase << 10;
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+/// Writes three lines: the kind of input, that of fracture, and the faults if it gets that far.
+[[noreturn]] void runChild(const Child& child) {
+    alarm(secondsPerCase);
+    limitMemory();
+    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+    const Recipe recipe = recipeOf(child.number);
+    std::fprintf(child.report, "%s\n%s\n", recipe.input.kind.c_str(), recipe.fractureKind.c_str());
+    std::fflush(child.report);
+    std::fprintf(child.report, "%s\n", faultsOf(recipe).c_str());
+    std::exit(0);
+}
+
 pid_t start(const Child& child) {
     std::cout.flush();
     const pid_t pid = fork();
-    if (pid != 0) return pid;
-    alarm(secondsPerCase);
-    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-    const Verdict verdict = Vitrane::Testing::tryCase(child.number);
-    std::fprintf(child.report, "%s\n%s\n%s\n", verdict.input.c_str(), verdict.fracture.c_str(),
-                 verdict.faults.c_str());
-    std::exit(0);
+    if (pid == 0) runChild(child);
+    return pid;
 }
+
+struct Verdict {
+    std::string input;
+    std::string fracture;
+    std::string faults;  ///< Empty when the case passed.
+};
 
 std::string readLine(std::FILE* file) {
     std::string line;
@@ -70,6 +92,7 @@ void printCounts(const char* title, const std::map<std::string, int>& counts) {
 int runCases(int first, int count, std::size_t jobs) {
     std::map<pid_t, Child> running;
     std::map<std::string, int> inputs, fractures;
+    std::pair<long, int> slowest, largest;  // seconds or megabytes, and the case
     int failed = 0;
     for (int next = 0; next < count || !running.empty();) {
         if (next < count && running.size() < jobs) {
@@ -83,6 +106,8 @@ int runCases(int first, int count, std::size_t jobs) {
         rusage usage{};
         const Child child = running.extract(wait4(-1, &status, 0, &usage)).mapped();
         const Verdict verdict = finish(child, status, usage);
+        slowest = std::max(slowest, {usage.ru_utime.tv_sec, child.number});
+        largest = std::max(largest, {usage.ru_maxrss >> 10, child.number});
         ++inputs[verdict.input];
         ++fractures[verdict.fracture];
         if (verdict.faults.empty()) continue;
@@ -92,6 +117,8 @@ int runCases(int first, int count, std::size_t jobs) {
     }
     printCounts("inputs", inputs);
     printCounts("fractures", fractures);
+    std::cout << "most time: " << slowest.first << " s (case " << slowest.second
+              << "); most memory: " << largest.first << " MB (case " << largest.second << ")\n";
     std::cout << count - failed << " passed, " << failed << " failed\n";
     return failed;
 }
@@ -110,5 +137,5 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (!scene) return runCases(first, count, jobs) == 0 ? 0 : 1;
-    std::cout << Vitrane::Testing::sceneOfCase(first);
+    std::cout << sceneOf(recipeOf(first));
 }

@@ -11,6 +11,11 @@ namespace {
 using Host::Point3;
 using enum Param;
 
+/// Scales of a gizmo: those that leave it at least as large as it was, and those that do not.
+constexpr Point3 coveringFactors[] = {{1, 1, 1}, {-1, 1, 1}, {-1, -2, -1}};
+constexpr Point3 crushingFactors[] = {{2, 0.5f, 1},  {1, 0, 1},      {0, 0, 0},
+                                      {1, 1, 1e-6f}, {1e-20f, 1, 1}, {1e-3f, 1e6f, 1e18f}};
+
 class RecipeMaker {
 public:
     RecipeMaker(int number, const Host::ParamBlockDesc2& params) : dice_(number), params_(params) {
@@ -21,13 +26,17 @@ public:
 
     Recipe make() && {
         const int kind = dice_.between(0, 9);
-        kind < 4 ? drawLattice() : kind < 6 ? drawGeneratedCloud() : drawCustomCloud();
+        kind < 4 ? drawLattice() : kind < 6 ? drawGeneratedCloud() : drawGivenCloud();
         if (dice_.oneIn(6)) set(mesh_max_precision, 1);
         if (dice_.oneIn(4)) set(mesh_delete_collinear, 0);
-        if (dice_.oneIn(3)) drawLaterStages();
-        if (dice_.oneIn(8)) drawExtremes();
-        if (dice_.oneIn(8)) drawGizmos();
-        if (dice_.oneIn(12)) recipe_.escapeAfter = dice_.between(0, dice_.oneOf({3, 30, 150}));
+        const bool extreme = dice_.oneIn(6);
+        if (extreme ? !dice_.oneIn(4) : dice_.oneIn(3)) drawLaterStages();
+        if (extreme) drawExtremes();
+        if (dice_.oneIn(60)) drawEndlessCount();
+        if (dice_.oneIn(6)) drawGizmos();
+        if (dice_.oneIn(6)) drawEscape();
+        if (dice_.oneIn(8)) drawExplode();
+        recipe_.threads = dice_.between(2, 8);
         return std::move(recipe_);
     }
 
@@ -55,33 +64,29 @@ private:
         set(fragment_seed, dice_.between(0, 9999));
         // Without margin and noise, the sides of the cubes lie in the sides of a box.
         const bool flush = dice_.oneIn(3);
-        const double margin = set(offset, flush ? 0 : dice_.oneOf({5, 20, 50})) / 100;
-        const double noise = set(noise_scale, flush ? 0 : dice_.oneOf({0, 30, 100})) / 100;
+        set(offset, flush ? 0 : dice_.oneOf({0, 5, 5, 20, 50}));
+        set(noise_scale, flush ? 0 : dice_.oneOf({0, 30, 100}));
+        drawStretching();
 
-        const Point3 width = box_.Width(), stretch = drawStretching();
-        const double largest = std::max({width.x, width.y, width.z});
         const std::array counts =
             five ? std::array{num_cubes_x, num_cubes_y, num_cubes_z}
                  : std::array{fragment_density_x, fragment_density_y, fragment_density_z};
         const int commonCount = dice_.between(1, five ? 8 : 5);
-        double narrowestCell = std::numeric_limits<double>::infinity();
-        for (int axis = 0; axis < 3; ++axis) {
-            const double count = set(counts[axis], flush ? commonCount : dice_.between(1, 6));
-            const double extent = (width[axis] + margin * largest) / stretch[axis];
-            narrowestCell = std::min(narrowestCell, extent / count);
-        }
-        // The noise may draw the outermost nodes in by this much.
-        const double jitter = noise * (five ? 0.25 : 0.2) * narrowestCell;
-        recipe_.keepsMaterial = jitter <= margin * largest / 2;
+        for (Param count : counts) set(count, flush ? commonCount : dice_.between(1, 6));
     }
 
     void drawGeneratedCloud() {
         set(fragment_seed, dice_.between(0, 9999));
         const Point3 stretch = drawStretching();
         if (dice_.oneIn(2)) {
-            recipe_.fractureKind = "random";
-            recipe_.fracture = VoronoiType::Random;
-            set(voronoi_irr_num, dice_.oneOf({1, 2, 10, 60, 300}));
+            const bool uniform = dice_.oneIn(4);
+            recipe_.fractureKind = uniform ? "uniform" : "random";
+            recipe_.fracture = uniform ? VoronoiType::Uniform : VoronoiType::Random;
+            set(uniform ? voronoi_uni_num : voronoi_irr_num, dice_.oneOf({1, 2, 10, 60, 300}));
+            if (dice_.oneIn(4)) {
+                set(voronoi_irr_noise_type, dice_.between(1, 4));
+                recipe_.extreme = true;  // The band of noise may hold no point.
+            }
             return;
         }
         recipe_.fractureKind = "radial";
@@ -100,7 +105,7 @@ private:
     /// `at` runs from -0.5 to 0.5 within the box.
     void addPoint(Point3 at) { recipe_.points.push_back(box_.Center() + at * box_.Width()); }
 
-    void drawCustomCloud() {
+    void drawGivenCloud() {
         struct Pattern {
             const char* name;
             void (RecipeMaker::*draw)();
@@ -109,11 +114,28 @@ private:
             {"grid", &RecipeMaker::drawGrid},       {"ring", &RecipeMaker::drawRing},
             {"line", &RecipeMaker::drawLine},       {"surface", &RecipeMaker::drawOnSurface},
             {"twins", &RecipeMaker::drawTwins},     {"outside", &RecipeMaker::drawOutside},
-            {"single", &RecipeMaker::drawAnywhere}, {"grid", &RecipeMaker::drawGrid}};
+            {"single", &RecipeMaker::drawAnywhere}, {"grid", &RecipeMaker::drawGrid},
+            {"wild", &RecipeMaker::drawWild}};
         const Pattern pattern = dice_.among(patterns);
         recipe_.fractureKind = pattern.name;
         recipe_.fracture = VoronoiType::Custom;
         (this->*pattern.draw)();
+        if (dice_.oneIn(5)) drawSource();
+    }
+
+    void drawSource() {
+        recipe_.fractureKind = "object";
+        recipe_.fracture = VoronoiType::Object;
+        recipe_.source = dice_.oneOf({Source::Mesh, Source::Shape, Source::Particles});
+        set(voronoi_object_spline_step, recipe_.input.size * dice_.oneOf({0.02, 0.3}));
+        set(voronoi_object_spline_limit, dice_.oneOf({2, 50, 300}));
+        // A shape without length has no points, and straying ones may leave the box.
+        recipe_.extreme = recipe_.source == Source::Shape;
+        if (dice_.oneIn(4)) {
+            set(voronoi_object_divergence, recipe_.input.size * dice_.oneOf({1e-6, 0.05}));
+            set(voronoi_object_percentage, dice_.between(1, 100));
+            recipe_.extreme = true;
+        }
     }
 
     void drawAnywhere() { addPoint(dice_.point(-0.45f, 0.45f)); }
@@ -162,6 +184,16 @@ private:
     void drawOutside() {
         drawAnywhere();
         for (int n = dice_.between(1, 100); n > 0; --n) addPoint(dice_.point(-1, 1));
+    }
+
+    void drawWild() {
+        using Float = std::numeric_limits<float>;
+        drawAnywhere();
+        for (int n = dice_.between(1, 10); n > 0; --n) {
+            drawAnywhere();
+            const float value = dice_.oneOf({Float::quiet_NaN(), Float::infinity(), -Float::max()});
+            if (dice_.oneIn(2)) recipe_.points.back()[dice_.between(0, 2)] = value;
+        }
     }
 
     void setSometimes(Param param, double value) {
@@ -225,7 +257,7 @@ private:
     void drawExtremes() {
         recipe_.extreme = true;
         recipe_.keepsMaterial = false;
-        for (int n = dice_.oneOf({2, 10, 40}); n > 0; --n) {
+        for (int n = dice_.oneOf({4, 15, 40}); n > 0; --n) {
             const Host::ParamDef param = dice_.among(params_.params());
             if (param.type == Host::ParamType::Bool) {
                 set(static_cast<Param>(param.id), dice_.between(0, 1));
@@ -235,19 +267,50 @@ private:
         }
     }
 
+    /// More elements than even the highest limit allows.
+    void drawEndlessCount() {
+        recipe_.extreme = true;
+        set(max_tet_amount, std::numeric_limits<int>::max());
+        const bool everyAxis = dice_.oneIn(2);
+        for (Param count : {num_cubes_x, fragment_density_x, voronoi_irr_num, voronoi_uni_num,
+                            voronoi_rad_rays_count, num_cubes_y, num_cubes_z, fragment_density_y,
+                            fragment_density_z, voronoi_rad_rings_count}) {
+            if (count == num_cubes_y && !everyAxis) break;
+            set(count, std::numeric_limits<int>::max());
+        }
+    }
+
     void drawGizmos() {
         for (GizmoId gizmo : VNShatter::allGizmos) {
             if (!dice_.oneIn(2)) continue;
-            const Point3 offset = dice_.point(-0.3f, 0.3f) * recipe_.input.size;
-            const Point3 degrees = dice_.point(0, 180);
-            const Point3 factors = dice_.oneOf<Point3>(
-                {{1, 1, 1}, {2, 0.5f, 1}, {-1, 1, 1}, {-1, -2, -1}, {1, 0, 1}, {0, 0, 0}});
+            const bool stays = dice_.oneIn(2);
+            const Point3 offset = dice_.point(-0.3f, 0.3f) * (stays ? 0 : recipe_.input.size);
+            const Point3 degrees =
+                dice_.oneIn(4) ? Point3{0, 0, dice_.oneOf({45.0f, 90.0f})} : dice_.point(0, 180);
+            const Point3 factors =
+                dice_.oneIn(2) ? dice_.among(coveringFactors) : dice_.among(crushingFactors);
             recipe_.gizmos.push_back({gizmo, offset, degrees, factors});
-            if (gizmo == GizmoId::Lattice) {
+            if (gizmo != GizmoId::Lattice) continue;
+
+            // Given points keep their places in the world, and so may leave the gizmo's box.
+            if (!stays || !recipe_.points.empty() ||
+                std::ranges::count(coveringFactors, factors) == 0) {
                 recipe_.keepsMaterial = false;
                 recipe_.extreme = true;
             }
         }
+    }
+
+    void drawEscape() {
+        recipe_.escape = {.shareOfTime = dice_.real(0, 1) * dice_.oneOf({0.05f, 0.3f, 1.0f})};
+        if (dice_.oneIn(2)) return;
+        recipe_.escape->promptsBefore = dice_.between(0, dice_.oneOf({3, 30, 150}));
+    }
+
+    void drawExplode() {
+        recipe_.explode = true;
+        set(explode_glue, !dice_.oneIn(4));
+        set(explode_by_elements, dice_.between(0, 1));
     }
 
     Dice dice_;

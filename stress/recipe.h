@@ -16,19 +16,32 @@ struct GizmoChange {
     Host::Point3 factors;
 };
 
+/// What holds the points of an Object cloud.
+enum class Source { Mesh, Shape, Particles };
+
+/// Escape goes down at a prompt, or after a share of the time that the evaluation takes.
+struct Escape {
+    std::optional<int> promptsBefore;
+    float shareOfTime = 0;
+};
+
 /// One case: an input, and all that is done to it.
 struct Recipe {
     Input input;
     std::string fractureKind;
     Fracture fracture;
-    std::vector<Host::Point3> points;  ///< Of a Custom cloud.
+    std::vector<Host::Point3> points;  ///< Of a Custom or an Object cloud.
+    std::optional<Source> source;
     Settings settings;
     std::vector<GizmoChange> gizmos;
-    std::optional<int> escapeAfter;  ///< How many prompts pass before Escape is pressed.
+    std::optional<Escape> escape;
+    bool explode = false;
+    int threads = 2;  ///< Of the run that is compared with one on a single thread.
 
     /// The elements cover the object and nothing removes material, so all of it must be there.
     bool keepsMaterial = true;
-    /// A setting lies at a bound or beyond, where the modifier may answer with its message.
+    /// A setting lies at a bound or beyond, or the seeds may all miss the box: there
+    /// the modifier may answer with its message.
     bool extreme = false;
 };
 

@@ -1,116 +1,231 @@
 #include "trial.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include <oneapi/tbb/global_control.h>
 
+#include "platform/host/objects/particles.h"
+#include "platform/host/objects/shape.h"
 #include "platform/host/objects/texmap.h"
 #include "platform/host/scene/scene_file.h"
-#include "recipe.h"
+#include "platform/windows/keyboard.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
 
 namespace Vitrane::Testing {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using enum Param;
+
 struct Outcome {
     Host::Mesh mesh;
     std::string message;  ///< Why the modifier gave up; empty when it did not.
-    std::string faults;
+    Clock::duration time{};
 };
-
-Recipe recipeOf(int number) {
-    Studio studio;
-    return drawRecipe(number, studio.apply(studio.addNode(makeBox())).params().GetDesc());
-}
-
-Subject setUp(Studio& studio, const Recipe& recipe) {
-    const Subject subject = studio.shatter(recipe.input.mesh, recipe.fracture);
-    if (!recipe.points.empty()) subject.setPoints(recipe.points);
-    subject.setMap(std::make_shared<Host::BitmapTex>(Host::Bitmap{2, 2, {0, 255, 255, 0}}));
-    subject.set({{Param::clusters_by_texture_map_enable, 0}, {Param::fragment_go, 0}});
-    for (const GizmoChange& change : recipe.gizmos) {
-        subject.move(change.gizmo, change.offset);
-        subject.rotate(change.gizmo, change.degrees);
-        if (change.gizmo != GizmoId::Center) subject.scale(change.gizmo, change.factors);
-    }
-    subject.set(recipe.settings);
-    subject.set(Param::fragment_go, 1);
-    return subject;
-}
 
 bool sameShape(const Host::Mesh& a, const Host::Mesh& b) {
     const auto bytes = [](const Host::Mesh& mesh) { return std::as_bytes(std::span(mesh.verts)); };
     return a.faces == b.faces && std::ranges::equal(bytes(a), bytes(b));
 }
 
-Outcome evaluate(Studio& studio, const Subject& subject, const Recipe& recipe) {
-    Outcome outcome{.mesh = subject.evaluate()};
-    const std::vector<std::string> prompts = studio.takePrompts();
-    if (prompts.empty() || !prompts.back().ends_with(" is done.")) {
-        outcome.message = studio.prompt();
-        if (outcome.message.empty()) outcome.faults += "neither a result nor a message; ";
-        if (!sameShape(outcome.mesh, recipe.input.mesh)) outcome.faults += "the input is lost; ";
-    }
-    return outcome;
+bool operator==(const Outcome& a, const Outcome& b) {
+    return a.message == b.message && sameShape(a.mesh, b.mesh) &&
+           (!a.message.empty() || a.mesh == b.mesh);
 }
 
-Outcome run(const Recipe& recipe, int threads) {
-    const tbb::global_control limit(tbb::global_control::max_allowed_parallelism, threads);
-    Studio studio;
-    const Subject subject = setUp(studio, recipe);
-    std::string faults;
-    if (recipe.escapeAfter) {
-        const double clustering = subject.get(Param::clusters_go);
-        studio.pressEscapeAt("process", *recipe.escapeAfter);
-        faults = evaluate(studio, subject, recipe).faults;
-        studio.pressEscapeAt("no prompt says this");
-        subject.set({{Param::fragment_go, 1}, {Param::clusters_go, clustering}});
-    }
-    Outcome outcome = evaluate(studio, subject, recipe);
-    outcome.faults += faults;
-    return outcome;
-}
-
-bool hasSoundAttributes(const Host::Mesh& mesh) {
+std::string faultsOfNumbers(const Host::Mesh& mesh) {
     const auto allFinite = [](const auto& points) {
         return std::ranges::all_of(points, Host::IsFinite);
     };
-    return mesh.hasValidIndices() &&
-           (!mesh.specifiedNormals || allFinite(mesh.specifiedNormals->normals)) &&
-           std::ranges::all_of(mesh.maps, [&](auto& map) { return allFinite(map.second.tv); });
+    if (!mesh.hasValidIndices()) return "an index is out of range; ";
+    if (!allFinite(mesh.verts)) return "a vertex is not finite; ";
+    if (mesh.specifiedNormals && !allFinite(mesh.specifiedNormals->normals)) {
+        return "a normal is not finite; ";
+    }
+    for (const auto& [channel, map] : mesh.maps) {
+        if (!allFinite(map.tv)) return "a map vertex is not finite; ";
+    }
+    return "";
 }
 
-std::string judge(const Recipe& recipe, const Outcome& outcome) {
-    if (!outcome.message.empty()) {
-        const bool excused = !recipe.input.solid || recipe.extreme;
-        return excused ? "" : "gave up: " + outcome.message + "; ";
+Host::INode& addSource(Studio& studio, Source source, const std::vector<Host::Point3>& points) {
+    if (source == Source::Mesh) {
+        Host::Mesh mesh;
+        mesh.setNumVerts(std::ssize(points));
+        mesh.verts = points;
+        return studio.addNode(std::move(mesh), "Source");
     }
-    const MeshFigures figures = measure(outcome.mesh);
-    if (!figures.finite) return "a vertex is not finite; ";
-    if (!hasSoundAttributes(outcome.mesh)) return "a normal or a map is unsound; ";
-    if (!recipe.input.solid) return "";
-    return recipe.keepsMaterial ? faultsOf(figures, measure(recipe.input.mesh)) : faultsOf(figures);
+    std::shared_ptr<Host::Object> object;
+    if (source == Source::Shape) {
+        Host::Spline spline{.closed = points.size() % 2 == 0};
+        for (const Host::Point3& point : points) spline.knots.push_back({point});
+        object = std::make_shared<Host::ShapeObject>(std::vector{spline});
+    } else {
+        std::vector<Host::Particle> particles;
+        for (const Host::Point3& point : points) particles.push_back({point});
+        object = std::make_shared<Host::SimpleParticle>(std::move(particles));
+    }
+    return *Studio::host().CreateObjectNode(std::move(object));
 }
+
+/// A scene set up by a recipe, and the faults that working in it has shown.
+class Trial {
+public:
+    Trial(const Recipe& recipe, int threads)
+        : recipe_(recipe),
+          threadLimit_(tbb::global_control::max_allowed_parallelism, threads),
+          subject_(studio_.shatter(recipe.input.mesh, recipe.fracture, {{fragment_go, 0}})) {
+        if (recipe.source) {
+            subject_.addSource(addSource(studio_, *recipe.source, recipe.points));
+        } else if (!recipe.points.empty()) {
+            subject_.setPoints(recipe.points);
+        }
+        subject_.setMap(std::make_shared<Host::BitmapTex>(Host::Bitmap{2, 2, {0, 255, 255, 0}}));
+        subject_.set(clusters_by_texture_map_enable, 0);
+        for (const GizmoChange& change : recipe.gizmos) {
+            subject_.move(change.gizmo, change.offset);
+            subject_.rotate(change.gizmo, change.degrees);
+            if (change.gizmo != GizmoId::Center) subject_.scale(change.gizmo, change.factors);
+        }
+        subject_.set(recipe.settings);
+        subject_.set(fragment_go, 1);
+    }
+
+    const std::string& faults() const { return faults_; }
+
+    Outcome evaluate() {
+        studio_.takePrompts();
+        const Clock::time_point start = Clock::now();
+        Outcome outcome{.mesh = subject_.evaluate()};
+        outcome.time = Clock::now() - start;
+        const std::vector<std::string> prompts = studio_.takePrompts();
+        if (prompts.empty() || !prompts.back().ends_with(" is done.")) {
+            outcome.message = studio_.prompt();
+            if (outcome.message.empty()) faults_ += "neither a result nor a message; ";
+            if (!sameShape(outcome.mesh, recipe_.input.mesh)) faults_ += "the input is lost; ";
+        }
+        if (Studio::host().promptDepth() > 0) faults_ += "a prompt stays; ";
+        return outcome;
+    }
+
+    /// Evaluates under Escape, and again if that stopped it. Gives nothing when the lattice fell
+    /// back to its defaults, which are other settings.
+    std::optional<Outcome> evaluateAndEscape(const Escape& escape, Clock::duration usualTime) {
+        const double clustering = subject_.get(clusters_go);
+        const std::vector<double> counts = latticeCounts();
+        std::future<void> finger;
+        if (escape.promptsBefore) {
+            studio_.pressEscapeAt("process", *escape.promptsBefore);
+        } else {
+            finger = std::async(std::launch::async, [&] {
+                std::this_thread::sleep_for(usualTime * escape.shareOfTime);
+                Win::pressKey(Win::Key::Escape);
+            });
+        }
+        Outcome outcome = evaluate();
+        if (finger.valid()) finger.wait();
+        Win::releaseKey(Win::Key::Escape);
+        studio_.pressEscapeAt("no prompt says this");
+
+        if (!outcome.message.empty()) {
+            subject_.set({{fragment_go, 1}, {clusters_go, clustering}});
+            outcome = evaluate();
+        }
+        if (latticeCounts() == counts) return outcome;
+        judge(outcome, !recipe_.extreme, false);
+        return std::nullopt;
+    }
+
+    void judge(const Outcome& outcome, bool mustSucceed, bool keepsMaterial) {
+        const Input& input = recipe_.input;
+        if (!outcome.message.empty()) {
+            if (input.solid && mustSucceed) faults_ += "gave up: " + outcome.message + "; ";
+            return;
+        }
+        const std::string numbers = faultsOfNumbers(outcome.mesh);
+        faults_ += numbers;
+        if (!numbers.empty() || !input.solid) return;
+        const MeshFigures figures = measure(outcome.mesh);
+        faults_ += keepsMaterial ? faultsOf(figures, measure(input.mesh)) : faultsOf(figures);
+    }
+
+    /// Whatever made the modifier give up, it must work once the settings are ordinary again.
+    void recover() {
+        const Host::ParamBlockDesc2& params = subject_.params().GetDesc();
+        subject_.set({{fragment_go, 0}, {mesh_pre_shatter, 0}});
+        for (const Setting& setting : recipe_.settings) {
+            subject_.set(setting.param, params.GetParamDef(idOf(setting.param))->defaultNumber);
+        }
+        subject_.set(mesh_pre_shatter, 1);
+        subject_.choose(VoronoiType::Random);
+        subject_.press(button_reset);
+        subject_.evaluate();
+        subject_.set({{voronoi_irr_num, 5}, {fragment_go, 1}});
+
+        const std::size_t known = faults_.size();
+        judge(evaluate(), true, true);
+        if (faults_.size() > known) faults_.insert(known, "after the abort: ");
+    }
+
+    void explode() {
+        const std::vector<Host::INode*> before = Studio::host().nodes();
+        subject_.press(explode_go);
+        for (Host::INode* node : Studio::host().nodes()) {
+            if (std::ranges::count(before, node) > 0) continue;
+            const std::size_t known = faults_.size();
+            judge({.mesh = worldMesh(*node)}, true, false);
+            if (faults_.size() == known) continue;
+            faults_.insert(known, "exploded: ");
+            return;
+        }
+    }
+
+private:
+    std::vector<double> latticeCounts() const {
+        std::vector<double> counts;
+        for (Param count : {num_cubes_x, num_cubes_y, num_cubes_z, fragment_density_x,
+                            fragment_density_y, fragment_density_z}) {
+            counts.push_back(subject_.get(count));
+        }
+        return counts;
+    }
+
+    const Recipe& recipe_;
+    tbb::global_control threadLimit_;
+    Studio studio_;
+    Subject subject_;
+    std::string faults_;
+};
 
 }  // namespace
 
-Verdict tryCase(int number) {
-    const Recipe recipe = recipeOf(number);
-    const Outcome serial = run(recipe, 1);
-    const Outcome parallel = run(recipe, 2 + number % 7);
-
-    std::string faults = serial.faults + parallel.faults + judge(recipe, serial);
-    const bool same = serial.message == parallel.message &&
-                      (!serial.message.empty() || serial.mesh == parallel.mesh);
-    if (!same && faults.empty()) faults = "the result depends on the number of threads; ";
-    return {recipe.input.kind, recipe.fractureKind, faults};
+Recipe recipeOf(int number) {
+    Studio studio;
+    return drawRecipe(number, studio.apply(studio.addNode(makeBox())).params().GetDesc());
 }
 
-std::string sceneOfCase(int number) {
-    const Recipe recipe = recipeOf(number);
-    Studio studio;
-    setUp(studio, recipe);
+std::string faultsOf(const Recipe& recipe) {
+    std::optional<Trial> trial(std::in_place, recipe, 1);
+    const Outcome serial = trial->evaluate();
+    trial->judge(serial, !recipe.extreme, recipe.keepsMaterial);
+    if (recipe.explode) trial->explode();
+    if (!serial.message.empty()) trial->recover();
+    if (!trial->faults().empty()) return trial->faults();
+
+    trial.emplace(recipe, recipe.threads);
+    const std::optional<Outcome> parallel =
+        recipe.escape ? trial->evaluateAndEscape(*recipe.escape, serial.time) : trial->evaluate();
+    if (!parallel || *parallel == serial) return trial->faults();
+    return trial->faults() + (recipe.escape ? "threads or Escape change" : "threads change") +
+           " the result; ";
+}
+
+std::string sceneOf(const Recipe& recipe) {
+    const Trial trial(recipe, 1);
     return Host::SaveScene();
 }
 

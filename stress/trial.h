@@ -2,18 +2,18 @@
 
 #include <string>
 
+#include "recipe.h"
+
 namespace Vitrane::Testing {
 
-struct Verdict {
-    std::string input;     ///< The kind of mesh.
-    std::string fracture;  ///< The kind of lattice or seeds.
-    std::string faults;    ///< Empty when the case passed.
-};
+/// The case of that number. Loads the plug-in.
+Recipe recipeOf(int number);
 
 /// Runs a case through the loaded plug-in, on one thread and on several, and judges the results.
-Verdict tryCase(int number);
+/// Empty when it passes.
+std::string faultsOf(const Recipe& recipe);
 
 /// The case as a scene file, ready to be evaluated, for the runner's `--load`.
-std::string sceneOfCase(int number);
+std::string sceneOf(const Recipe& recipe);
 
 }  // namespace Vitrane::Testing
