@@ -19,7 +19,8 @@ namespace {
 
 using namespace Vitrane::Testing;
 
-constexpr int secondsPerCase = 300;
+constexpr int secondsPerCase = 300;  // of processor time
+constexpr int secondsOfWaiting = 1200;
 constexpr long kilobytesPerCase = 4L << 20;
 
 /// A running case, which writes its faults to `report`.
@@ -29,7 +30,10 @@ struct Child {
 };
 
 /// Stops a runaway before it starves the machine. The sanitizers need the whole address space.
-void limitMemory() {
+void limitResources() {
+    alarm(secondsOfWaiting);
+    const rlimit time{secondsPerCase, secondsPerCase + 1};
+    setrlimit(RLIMIT_CPU, &time);
 #ifndef __SANITIZE_ADDRESS__
     const rlim_t bytes = 2 * kilobytesPerCase << 10;
     const rlimit limit{bytes, bytes};
@@ -39,8 +43,7 @@ void limitMemory() {
 
 /// Writes three lines: the kind of input, that of fracture, and the faults if it gets that far.
 [[noreturn]] void runChild(const Child& child) {
-    alarm(secondsPerCase);
-    limitMemory();
+    limitResources();
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     const Recipe recipe = recipeOf(child.number);
     std::fprintf(child.report, "%s\n%s\n", recipe.input.kind.c_str(), recipe.fractureKind.c_str());

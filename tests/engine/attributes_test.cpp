@@ -66,5 +66,17 @@ TEST_F(Dome, SurfaceKeepsItsNormalsAndTheCapIsFlat) {
     EXPECT_LT(std::ssize(output.normals.normals), 2 * output.numFaces()) << "whole faces share";
 }
 
+TEST_F(Dome, AttributesThatAreNotFiniteStayBehind) {
+    const VNPoint3 wild(std::numeric_limits<float>::infinity());
+    std::ranges::fill(input.mapChannels[Host::textureChannel].verts, wild);
+    std::ranges::fill(input.normals.normals, VNNormal{wild});
+    transferMapping(input, output, {VNMatrix4(true), 1});
+    transferNormals(input, output);
+    EXPECT_TRUE(
+        std::ranges::all_of(output.mapChannels[Host::textureChannel].verts, &VNPoint3::isFinite));
+    for (const VNNormal& normal : output.normals.normals)
+        ASSERT_NEAR(normal.normal.length(), 1, 1e-6);
+}
+
 }  // namespace
 }  // namespace Vitrane::VNShatter

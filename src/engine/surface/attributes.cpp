@@ -43,9 +43,10 @@ VNMapChannel transferMapChannel(const VNMesh& input, const VNMesh& output,
         const VNFace& face = output.face(i);
         if (sourceOf(face) < 0) return;
         const auto [a, b, c] = from.faces[sourceOf(face)];
-        std::ranges::copy(
+        std::ranges::transform(
             valuesOnFace(input, output, face, {from.verts[a], from.verts[b], from.verts[c]}),
-            to.verts.begin() + 3 * i);
+            to.verts.begin() + 3 * i,
+            [](const VNPoint3& uvw) { return uvw.isFinite() ? uvw : VNPoint3(); });
     });
     return to;
 }
@@ -74,20 +75,36 @@ int numberNormals(const VNNormalSpec& from, VNMesh& output, std::vector<int>& co
     return count;
 }
 
+VNPoint3 flatNormal(const VNMesh& mesh, const VNFace& face) {
+    const auto [a, b, c] = mesh.cornerPositions(face);
+    return areaVector(a, b, c).normalized().rounded();
+}
+
 /// Writes the normals that belong to one face alone.
 void makeOwnNormals(const VNMesh& input, VNMesh& output, int faceId) {
     const VNFace& face = output.face(faceId);
     const VNTVFace& row = output.normals.faces[faceId];
     std::vector<VNNormal>& to = output.normals.normals;
     if (sourceOf(face) < 0) {
-        const auto [a, b, c] = output.cornerPositions(face);
-        to[row[0]] = {areaVector(a, b, c).normalized().rounded(), face.shatterData().elementSide};
+        to[row[0]] = {flatNormal(output, face), face.shatterData().elementSide};
     } else if (face.flags & FaceInterpolate) {
         const std::vector<VNNormal>& from = input.normals.normals;
         const auto [a, b, c] = input.normals.faces[sourceOf(face)];
         const CornerValues normals =
             valuesOnFace(input, output, face, {from[a].normal, from[b].normal, from[c].normal});
         for (int k = 0; k < 3; ++k) to[row[k]] = {normals[k]};
+    }
+}
+
+/// A normal without a finite length gives way to that of the first face that uses it.
+void replaceWildNormals(VNMesh& mesh) {
+    const auto isWild = [](const VNNormal& n) { return !std::isfinite(n.normal.lengthSquared()); };
+    if (std::ranges::none_of(mesh.normals.normals, isWild)) return;
+    for (int i = 0; i < mesh.numFaces(); ++i) {
+        for (const int id : mesh.normals.faces[i]) {
+            VNNormal& normal = mesh.normals.normals[id];
+            if (isWild(normal)) normal.normal = flatNormal(mesh, mesh.face(i));
+        }
     }
 }
 
@@ -118,6 +135,7 @@ void transferNormals(const VNMesh& input, VNMesh& output) {
         if (copies[i] >= 0) normals[copies[i]] = input.normals.normals[i];
     });
     guardedParallelFor(0, output.numFaces(), [&](int i) { makeOwnNormals(input, output, i); });
+    replaceWildNormals(output);
     output.contentFlags |= ContentNormals;
 }
 

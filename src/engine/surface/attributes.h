@@ -6,6 +6,7 @@
 /// Rebuilds the texture coordinates and normals of a stage's mesh from those of the input. A face
 /// that names a source face takes that face's values, interpolated where it is only a part of it.
 /// Each transfer does nothing when the output already has that attribute, or the input lacks it.
+/// What it writes is finite, whatever the input holds.
 namespace Vitrane::VNShatter {
 
 struct MappingParams {
