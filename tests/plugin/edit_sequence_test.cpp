@@ -58,7 +58,9 @@ class Session {
 public:
     explicit Session(unsigned seed) : random_(seed) {
         studio_.addNode(makeSphere(30, 6), "Source");
-        studio_.shatter(makeL(), VoronoiType::Random, {{damage_go, 1}, {clusters_go, 1}});
+        studio_.shatter(
+            makeL(), VoronoiType::Random,
+            {{damage_go, 1}, {damage_random, 20}, {clusters_go, 1}, {clusters_by_half_count, 2}});
         subject().setMap(std::make_shared<Host::BitmapTex>(Host::Bitmap{2, 2, {0, 255, 255, 0}}));
         subject().set(clusters_by_texture_map_enable, 0);
         chooseType();
@@ -82,6 +84,42 @@ public:
             if ((draw -= percent) < 0) return (this->*action)();
         }
         return {};
+    }
+
+    /// With every stage at work, changes each parameter and gizmo in turn and takes the change
+    /// back. Gives the names of those after which the output was stale.
+    std::vector<std::string> staleAfterEachChange(Fracture fracture) {
+        const Subject shattered = subject();
+        shattered.choose(fracture);
+        refill();
+        shattered.set({{damage_scr_count, 1},
+                       {damage_chnk_count, 1},
+                       {damage_chnk_size, 15},
+                       {damage_opt_min_tets, 2},
+                       {clusters_by_radial_count, 2},
+                       {clusters_bias, 0.5},
+                       {clusters_single_amount, 30},
+                       {mesh_glue, 1}});
+        std::vector<std::string> stale;
+        const auto check = [&](const std::string& name, const auto& change) {
+            output();
+            change();
+            if (output() != freshOutput()) stale.push_back(name);
+            Host::theHold.Undo();
+            shattered.set(fragment_go, 1);
+        };
+        for (const Host::ParamDef* def : editable_) {
+            const Param param = Param(def->id);
+            const bool isSwitch = def->type == Host::ParamType::Bool;
+            const double value = isSwitch ? !shattered.get(param) : someValue(*def);
+            check(std::string(def->name), [&] { shattered.enter(param, value); });
+        }
+        for (const GizmoId gizmo : VNShatter::allGizmos) {
+            check(shattered.modifier().SubAnimName(static_cast<int>(gizmo)), [&] {
+                shattered.move(gizmo, {20, 15, 5});
+            });
+        }
+        return stale;
     }
 
     Host::Mesh output() const {
@@ -168,9 +206,9 @@ private:
         const auto tool = static_cast<Host::Tool>(below(gizmo == GizmoId::Center ? 2 : 3));
         subject().openLevel(gizmo);
         Host::GizmoDrag drag(tool);
-        if (tool == Host::Tool::Move) drag.move(point(-8, 8));
+        if (tool == Host::Tool::Move) drag.move(point(-15, 15));
         if (tool == Host::Tool::Rotate) drag.rotate(Host::EulerToQuat(point(-1, 1)));
-        if (tool == Host::Tool::NonUniformScale) drag.scale(point(0.8f, 1.3f));
+        if (tool == Host::Tool::NonUniformScale) drag.scale(point(0.7f, 1.3f));
         if (below(2)) subject().evaluate();
         below(4) ? drag.release() : drag.cancel();
         return "drag gizmo " + std::to_string(static_cast<int>(gizmo));
@@ -292,6 +330,12 @@ private:
     std::mt19937 random_;
     std::vector<const Host::ParamDef*> editable_;
 };
+
+TEST(SingleEdits, NoneLeavesAStaleOutput) {
+    for (const Fracture fracture : {Fracture(TetraType::Five), Fracture(VoronoiType::Random)}) {
+        EXPECT_THAT(Session(1).staleAfterEachChange(fracture), testing::IsEmpty());
+    }
+}
 
 class EditSequence : public testing::TestWithParam<unsigned> {};
 
