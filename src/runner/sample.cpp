@@ -79,9 +79,10 @@ void addSampleDefaults(Options& options) {
                             {"voronoi_irr_num", "3000"},
                             {"mesh_material_id", "2"},
                             {"clusters_go", "1"},
-                            {"clusters_by_pcloud_count", "40"},
+                            {"clusters_by_pcloud_count", "70"},
+                            {"clusters_seed", "2"},
                             {"clusters_preview_color", "1"},
-                            {"clusters_preview_scale", "88"},
+                            {"clusters_preview_scale", "86"},
                             {"mesh_glue", "1"},
                             {"mesh_relax", "0"}};
     }

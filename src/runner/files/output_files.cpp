@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,19 @@ mode_t permissionsFor(const fs::path& target) {
     return DEFFILEMODE & ~mask;
 }
 
+// Ctrl-C may reach another thread, or come just before a call that blocks. So the reader of a pipe
+// is waited for in short spells.
+constexpr int spellMilliseconds = 20;
+
+/// Negative on failure.
+int openDirectly(const fs::path& file) {
+    for (const bool isPipe = fs::is_fifo(file);; poll(nullptr, 0, spellMilliseconds)) {
+        throwIfInterrupted();
+        const int descriptor = open(file.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK);
+        if (descriptor >= 0 || !isPipe || errno != ENXIO) return descriptor;
+    }
+}
+
 }  // namespace
 
 class OutputFiles::File {
@@ -59,7 +73,7 @@ public:
             staged_ = target_->parent_path() / ".vitrane-XXXXXX";
             descriptor_ = mkstemp(staged_.data());
         } else {
-            descriptor_ = ::open(name.c_str(), O_WRONLY | O_APPEND);
+            descriptor_ = openDirectly(name);
         }
         if (descriptor_ < 0) fail(name_);
         // Not every file system has permissions, and the file is no worse without them.
@@ -78,8 +92,14 @@ public:
         while (!bytes.empty()) {
             throwIfInterrupted();
             const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-            if (written < 0 && errno != EINTR) fail(name_);
-            if (written > 0) bytes.remove_prefix(written);
+            if (written >= 0) {
+                bytes.remove_prefix(written);
+            } else if (errno == EAGAIN || errno == EINTR) {
+                pollfd room{.fd = descriptor_, .events = POLLOUT};
+                poll(&room, 1, spellMilliseconds);
+            } else {
+                fail(name_);
+            }
         }
     }
 

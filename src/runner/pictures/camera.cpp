@@ -8,10 +8,10 @@ namespace {
 
 using Host::Point3;
 
-constexpr float eyeDistance = 5;      // In radii of the framed points.
-constexpr float filledShare = 0.88f;  // Of the picture's width or height.
+constexpr float eyeDistance = 5;     // In radii of the framed points.
+constexpr float filledShare = 0.9f;  // Of the picture's width or height.
 
-const Point3 towardsEye = Host::Normalize({0.5f, 0.42f, 0.8f});
+const Point3 towardsEye = Host::Normalize({0.46f, 0.33f, 0.82f});
 const Point3 right = Host::Normalize(CrossProd(Point3{0, 1, 0}, towardsEye));
 const Point3 down = CrossProd(right, towardsEye);
 

@@ -45,7 +45,7 @@ public:
     /// Far ones first, each with a dark rim that sets it off from whatever lies behind.
     void drawMarkers(std::vector<Host::GraphicsWindow::Marker> markers) {
         std::ranges::stable_sort(markers, {}, [](const auto& marker) { return marker.point.z; });
-        const float size = samplesPerPixel * (1 + 2.6f / (1 + markers.size() / 1200.0f));
+        const float size = samplesPerPixel * (1 + 2.6f / (1 + markers.size() / 300.0f));
         for (const auto& [centre, type, color] : markers) {
             const bool diamond = type == Host::DIAMOND_MRKR;
             const float radius = diamond ? 2 * size : size;

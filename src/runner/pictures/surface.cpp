@@ -13,7 +13,7 @@ using Host::Color;
 using Host::Point3;
 
 constexpr Color white{1, 1, 1};
-constexpr Color plaster{0.80f, 0.81f, 0.83f};
+constexpr Color plaster{0.73f, 0.74f, 0.77f};
 constexpr Color terracotta{0.93f, 0.50f, 0.27f};
 
 Color mix(Color from, Color to, float share) {
@@ -31,7 +31,7 @@ Color faceColor(const PlacedMesh& placed, const Host::MeshMap* vertexColors, int
     } else {
         return inner ? terracotta : plaster;
     }
-    return mix(own, white, inner ? 0.62f : 0.10f);
+    return mix(own, white, inner ? 0.7f : 0.16f);
 }
 
 /// A warm key light from the upper left, a cool fill from the right, and the sky. `openness` is the

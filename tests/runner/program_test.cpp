@@ -1,0 +1,312 @@
+#include <algorithm>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include "process.h"
+#include "runner/exit_status.h"
+#include "runner/files/obj_import.h"
+#include "runner/files/obj_writer.h"
+#include "runner/files/png_reader.h"
+#include "runner/pictures/viewport.h"
+#include "runner/sample.h"
+#include "support/mesh_checks.h"
+#include "support/shapes.h"
+
+namespace Vitrane::Runner {
+namespace {
+
+using testing::ContainsRegex;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Testing::MeshFigures;
+using Testing::Outcome;
+
+int countLines(const std::string& text, std::string_view start = "") {
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) count += line.starts_with(start);
+    return count;
+}
+
+/// A folder with box.obj, a cube of stone 100 across, and points.obj, three points along its x
+/// axis.
+class Program : public testing::Test {
+protected:
+    Program() {
+        writeMesh("box.obj", Testing::makeBox());
+        folder.write("points.obj", "v -30 0 0\nv 0 0 0\nv 40 0 0\n");
+    }
+
+    void writeMesh(const std::string& name, Host::Mesh mesh) const {
+        const PlacedMesh placed{.object = Host::CreateNewTriObject(std::move(mesh)),
+                                .material = std::make_shared<Host::Mtl>(Host::Mtl{{"stone"}})};
+        std::string text;
+        writeObj({&placed, 1}, 1, [&](std::string_view bytes) { text += bytes; });
+        folder.write(name, text);
+    }
+
+    Outcome run(const std::string& arguments, const std::string& prelude = "") const {
+        return Testing::Process(folder.path(), arguments, prelude).wait();
+    }
+
+    /// The OBJ text of a run that must succeed.
+    std::string result(const std::string& arguments) const {
+        const Outcome outcome = run(arguments + " -o result.obj");
+        EXPECT_EQ(outcome.status, 0) << arguments << '\n' << outcome.err;
+        return folder.read("result.obj");
+    }
+
+    /// The inner faces are those of the second material.
+    static MeshFigures figures(const std::string& text) {
+        const ObjContent content = parseObj(text);
+        const auto& names = content.materialNames;
+        const int inner = std::ranges::find(names, "material_2") - names.begin();
+        return Testing::measure(toMesh(content), inner);
+    }
+
+    static bool hasVertexAt(const std::string& text, int axis, float place) {
+        return std::ranges::any_of(parseObj(text).positions, [&](Host::Point3 point) {
+            return std::abs(point[axis] - place) < 1e-3f;
+        });
+    }
+
+    const Testing::ScratchFolder folder;
+    const MeshFigures box = Testing::measure(Testing::makeBox());
+    const std::string threeCells = "box.obj --points points.obj --set mesh_material_id=2";
+};
+
+TEST_F(Program, CutsAtTheGivenPointsAndReports) {
+    const Outcome outcome = run(threeCells + " -o cut.obj");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_THAT(outcome.out,
+                testing::MatchesRegex("Lattice: 3\nMesh: 3\nDebris: 0\nevaluated in [0-9]+ ms\n"));
+    EXPECT_THAT(outcome.err, testing::EndsWith("Fragment is done.\n"));
+    EXPECT_EQ(countLines(outcome.err, "Fragment process...[Hold"), 1);
+
+    const std::string text = folder.read("cut.obj");
+    EXPECT_EQ(figures(text).pieces, 3);
+    EXPECT_EQ(faultsOf(figures(text), box), "");
+    EXPECT_TRUE(hasVertexAt(text, 0, -15) && hasVertexAt(text, 0, 20));
+    EXPECT_THAT(parseObj(text).materialNames, testing::UnorderedElementsAre("stone", "material_2"));
+}
+
+TEST_F(Program, WithoutOptionsShattersTheSample) {
+    const Outcome outcome = run("");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_THAT(outcome.out,
+                testing::AllOf(HasSubstr("out/sample.obj"), HasSubstr("out/sample.png")));
+    EXPECT_THAT(outcome.err, HasSubstr("Fragment and Clustering is done."));
+    const MeshFigures clusters = figures(folder.read("out/sample.obj"));
+    EXPECT_EQ(faultsOf(clusters), "");
+    EXPECT_GT(clusters.pieces, 10);
+    EXPECT_NO_THROW(parsePng(folder.read("out/sample.png")));
+
+    const MeshFigures whole = Testing::measure(sampleMesh());
+    EXPECT_EQ(faultsOf(whole), "");
+    EXPECT_GT(whole.volume, 0);
+}
+
+TEST_F(Program, ListsTheParameters) {
+    const Outcome outcome = run("--list");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(countLines(outcome.out), 129);
+    EXPECT_THAT(outcome.out, ContainsRegex("\nmesh_relax +float +0.3 +0..1 +Mesh: relax\n"));
+    EXPECT_THAT(run("--help").out, HasSubstr("--gizmo"));
+}
+
+TEST_F(Program, SettingsOutliveTheFittingInAnyOrder) {
+    EXPECT_THAT(run("box.obj --set fragment_type=1").out, HasSubstr("Mesh: 200\n"));
+    EXPECT_THAT(run("--set voronoi_irr_num=7 --set fragment_type=1 box.obj").out,
+                HasSubstr("Mesh: 7\n"));
+    // Only the switch of that name refuses a fraction.
+    EXPECT_THAT(run("box.obj --set tesselate=0.5").err, HasSubstr("not 0 or 1"));
+}
+
+TEST_F(Program, WithFragmentOffTheMeshComesBack) {
+    const ObjContent before = parseObj(folder.read("box.obj"));
+    const ObjContent after = parseObj(result("box.obj --set fragment_go=0"));
+    EXPECT_TRUE(after.positions == before.positions);
+    EXPECT_TRUE(after.textures == before.textures);
+    EXPECT_THAT(after.materialNames, ElementsAre("stone"));
+}
+
+TEST_F(Program, GizmosMoveTurnAndScale) {
+    const std::string lattice =
+        "box.obj --set num_cubes_x=2 --set num_cubes_y=2 --set num_cubes_z=2 --set noise_scale=0";
+    EXPECT_TRUE(hasVertexAt(result(lattice + " --gizmo lattice=1.5,0,0"), 0, 1.5f));
+    EXPECT_NE(result(lattice + " --gizmo lattice=0,0,0,0,0,30"), result(lattice));
+    // The points stay where their file has them.
+    EXPECT_TRUE(hasVertexAt(result(threeCells + " --gizmo lattice=7,0,0,0,0,0,2,2,2"), 0, 20));
+
+    // A slab thin along x, turned to lie across y, and moved to the top of the box.
+    const ObjContent worn = parseObj(result(
+        "box.obj --gizmo damage=0,50,0,0,0,90,0.5,2,2 --set damage_go=1 --set damage_random=50 "
+        "--set mesh_glue=1 --set mesh_material_id=2"));
+    Host::Box3 wounds;
+    for (const auto& polygon : worn.polygons) {
+        if (worn.materialNames[polygon.material] == "stone") continue;
+        for (const auto& corner : worn.cornersOf(polygon))
+            wounds += worn.positions[corner.position];
+    }
+    EXPECT_NEAR(wounds.pmin.y, 20, 12);
+    EXPECT_NEAR(wounds.Width().x, 100, 1);
+}
+
+TEST_F(Program, SourcesOfEachKindGiveSeeds) {
+    folder.write("mesh.obj", "v 10 30 0\nv -10 30 5\nv 0 40 -9\nv 0 20 9\nf 1 2 3 4\n");
+    folder.write("shape.obj", "v -25 -30 0\nv 25 -30 0\nl 1 2\n");
+    const Outcome outcome =
+        run("box.obj --source points.obj --source mesh.obj --source shape.obj "
+            "--set voronoi_object_spline_step=10");
+    EXPECT_THAT(outcome.out, HasSubstr("Mesh: " + std::to_string(3 + 4 + 5) + "\n")) << outcome.err;
+}
+
+TEST_F(Program, TheMapDecidesWhatIsDebris) {
+    // An empty viewport is dark all over.
+    folder.write("dark.png", viewportPicture({}, {}));
+    const std::string clusters =
+        threeCells +
+        " --set clusters_go=1 --set clusters_by_texture_map_black_as_debris=1 --set "
+        "clusters_crumb_max=1";
+    EXPECT_THAT(run(clusters + " --map dark.png").out, HasSubstr("Debris: 3\n"));
+    EXPECT_THAT(run(clusters + " --map dark.png --set clusters_by_texture_map_threshold=0.02").out,
+                HasSubstr("Debris: 0\n"));
+}
+
+TEST_F(Program, ButtonsPutTheNewNodesInTheOutput) {
+    const std::string exploded =
+        result(threeCells + " --explode --set explode_glue=0 --set explode_delete=1");
+    EXPECT_EQ(countLines(exploded, "o "), 3);
+    EXPECT_EQ(countLines(exploded, "o box_s_"), 3);
+    EXPECT_EQ(faultsOf(figures(exploded), box), "");
+    EXPECT_TRUE(hasVertexAt(exploded, 0, 20));
+
+    const std::string snapshot = result(threeCells + " --snapshot");
+    EXPECT_EQ(countLines(snapshot, "o "), 1);
+    EXPECT_EQ(countLines(snapshot, "o box_snapshot_"), 1);
+    EXPECT_EQ(figures(snapshot).pieces, 3);
+}
+
+TEST_F(Program, ScaleIsUndoneOnExport) {
+    // The divergence is a length of the scene: of 8 scene units it moves a seed by 1 unit at most.
+    const std::string text = result(
+        "box.obj --scale 8 --source points.obj --set voronoi_object_divergence=8 "
+        "--set mesh_material_id=2");
+    EXPECT_EQ(faultsOf(figures(text), box), "");
+    for (const Host::Point3 point : parseObj(text).positions) {
+        const auto isNear = [&](float x) { return std::abs(point.x - x) < 8; };
+        EXPECT_TRUE(isNear(-50) || isNear(-15) || isNear(20) || isNear(50)) << point.x;
+    }
+}
+
+TEST_F(Program, ALoadedSceneGivesTheSameResultOnAnyThreads) {
+    for (const std::string settings :
+         {"--set num_cubes_x=3 --gizmo lattice=1,2,0,10,0,0 --scale 4", "--points points.obj",
+          "--source points.obj", "--set fragment_go=0"}) {
+        const std::string first = result("box.obj --save scene " + settings);
+        EXPECT_TRUE(result("--load scene --threads 1") == first) << settings;
+    }
+    EXPECT_THAT(run("--load scene --set fragment_go=1 --points points.obj").out,
+                HasSubstr("Mesh: 3\n"));
+}
+
+TEST_F(Program, DrawsTheViewportAtALevelAndThePanel) {
+    ASSERT_EQ(run(threeCells + " --view object.png --panel cells.png").status, 0);
+    ASSERT_EQ(run(threeCells + " --view map.png --level map").status, 0);
+    ASSERT_EQ(run("box.obj --set fragment_go=0 --panel lattice.png").status, 0);
+    const auto picture = [&](const std::string& name) { return parsePng(folder.read(name)); };
+    EXPECT_FALSE(picture("object.png") == picture("map.png"));
+    EXPECT_FALSE(picture("cells.png") == picture("lattice.png"));
+}
+
+TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
+    Host::Mesh open = Testing::makeBox();
+    open.faces.pop_back();
+    writeMesh("open.obj", open);
+    folder.write("nan.obj",
+                 "v nan 0 0\nv 0 1 0\nv 0 0 1\nv 1 0 0\nf 1 3 2\nf 1 2 4\nf 2 3 4\nf 3 1 4\n");
+    folder.write("cut.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2");
+    ASSERT_EQ(run(threeCells + " --save scene").status, 0);
+    folder.write("cut.scene", folder.read("scene").substr(0, 200));
+    folder.write("old.obj", "precious");
+    const auto before = folder.contents();
+
+    const struct {
+        int status;
+        std::string arguments, message;
+    } cases[] = {
+        {exitGaveUp, "open.obj --set mesh_pre_cap=0", "PreShatter: Input mesh invalid"},
+        {exitGaveUp, "nan.obj --set fragment_go=0", "PreShatter: Input mesh invalid"},
+        {exitGaveUp, "box.obj --set num_cubes_x=2000000000", "Increase Limit"},
+        {exitGaveUp, "box.obj --set fragment_type=1 --set voronoi_type=1", "process aborted"},
+        {exitGaveUp, "box.obj --set fragment_go=0 --explode", "Explode: success 0"},
+        {exitBadInput, "box.obj --shatter", "--shatter"},
+        {exitBadInput, "box.obj --set size=1", "no parameter 'size'"},
+        {exitBadInput, "box.obj --set offset", "not NAME=VALUE"},
+        {exitBadInput, "box.obj --set offset=1.5", "offset: '1.5' is not a whole number"},
+        {exitBadInput, "box.obj --set mesh_relax=nan", "not a finite number"},
+        {exitBadInput, "box.obj --set mesh_glue=2", "not 0 or 1"},
+        {exitBadInput, "box.obj --set voronoi_custom_points=1", "not a scalar"},
+        {exitBadInput, "box.obj --gizmo object=0,0,0", "none of lattice"},
+        {exitBadInput, "box.obj --gizmo map=0,0,0,1", "is not NAME=X,Y,Z"},
+        {exitBadInput, "box.obj --view v.png --level top", "'top' is none of"},
+        {exitBadInput, "box.obj --scale 0", "--scale"},
+        {exitBadInput, "box.obj --threads 0", "--threads"},
+        {exitBadInput, "box.obj --points points.obj --set voronoi_type=2", "--points"},
+        {exitBadInput, "box.obj --load scene", "excludes"},
+        {exitBadInput, "absent.obj", "absent.obj: No such file"},
+        {exitBadInput, "cut.obj", "cut.obj: line 4"},
+        {exitBadInput, "box.obj --points nan.obj", "nan.obj: a vertex is not finite"},
+        {exitBadInput, "box.obj --map box.obj", "box.obj: not a PNG"},
+        {exitBadInput, "--load cut.scene", "cut.scene: "},
+        {exitBadInput, "box.obj --view absent/v.png", "absent/v.png: No such file"},
+        {exitBadInput, "box.obj --view .", "Is a directory"},
+        {exitBadInput, "box.obj --view ./old.obj", "two outputs"},
+    };
+    for (const auto& [status, arguments, message] : cases) {
+        SCOPED_TRACE(arguments);
+        const Outcome outcome = run(arguments + " -o old.obj --save new.scene");
+        EXPECT_EQ(outcome.status, status);
+        EXPECT_THAT(outcome.err, HasSubstr(message));
+        EXPECT_TRUE(status != exitBadInput || countLines(outcome.err) == 1) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(folder.contents() == before);
+    }
+}
+
+TEST_F(Program, AFullDiskLeavesTheOldFiles) {
+    folder.write("old.obj", "precious");
+    const auto before = folder.contents();
+    const Outcome limited = run("box.obj -o old.obj", "ulimit -f 16");
+    EXPECT_EQ(limited.status, exitBadInput);
+    EXPECT_THAT(limited.err, HasSubstr("old.obj: File too large"));
+    EXPECT_EQ(run(threeCells + " -o old.obj --save /dev/full").status, exitBadInput);
+    EXPECT_TRUE(folder.contents() == before);
+}
+
+TEST_F(Program, CtrlCIsEscapeAndLeavesTheOldFiles) {
+    folder.write("old.obj", "precious");
+    const auto before = folder.contents();
+    // Nobody reads the pipe, so neither run can end by itself.
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), S_IRWXU), 0);
+    const std::string outputs = " -o old.obj --save pipe";
+
+    const Testing::Process cutting(
+        folder.path(),
+        "box.obj --set fragment_type=1 --set voronoi_irr_num=100000 --threads 1" + outputs);
+    cutting.interruptWhen([&] { return cutting.hasShown("Fragment process"); });
+    const Outcome outcome = cutting.wait();
+    EXPECT_EQ(outcome.status, exitCancelled);
+    EXPECT_THAT(outcome.err, HasSubstr("The Fragment process aborted"));
+
+    const Testing::Process writing(folder.path(), threeCells + outputs);
+    writing.interruptWhen(
+        [&] { return writing.hasShown("is done.") && folder.contents() != before; });
+    EXPECT_EQ(writing.wait().status, exitCancelled);
+    EXPECT_TRUE(folder.contents() == before);
+}
+
+}  // namespace
+}  // namespace Vitrane::Runner
