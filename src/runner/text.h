@@ -23,7 +23,7 @@ std::optional<Number> parseNumber(std::string_view word) {
 template <class Number>
 void appendNumber(std::string& text, Number value) {
     char digits[32];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
 }
 
 /// `text` with a question mark for each control character, so that it stays on one line.

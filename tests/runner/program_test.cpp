@@ -276,6 +276,11 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
     }
 }
 
+TEST_F(Program, TheMeshCanGoToStandardOutput) {
+    EXPECT_THAT(run(threeCells + " -o /dev/stdout").out,
+                testing::StartsWith(result(threeCells) + "Lattice: 3\n"));
+}
+
 TEST_F(Program, AFullDiskLeavesTheOldFiles) {
     folder.write("old.obj", "precious");
     const auto before = folder.contents();

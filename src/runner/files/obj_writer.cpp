@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <oneapi/tbb/parallel_pipeline.h>
+#include <oneapi/tbb/parallel_for.h>
 
 #include "runner/text.h"
 
@@ -146,9 +147,9 @@ std::vector<Block> splitIntoBlocks(std::span<const MeshText> meshes) {
     return blocks;
 }
 
-std::string blockText(const Block* block) {
+std::string blockText(const Block& block) {
     std::string text;
-    for (const auto& [mesh, first, end] : *block) {
+    for (const auto& [mesh, first, end] : block) {
         for (std::int64_t number = first; number < end; ++number)
             mesh->appendStatement(text, number);
     }
@@ -163,21 +164,17 @@ void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteS
         texts.emplace_back(mesh, importScale,
                            texts.empty() ? Offsets{} : texts.back().offsetsAfter());
     }
-    std::vector<Block> blocks = splitIntoBlocks(texts);
+    const std::vector<Block> blocks = splitIntoBlocks(texts);
 
-    auto next = blocks.begin();
-    const auto takeBlock = [&](tbb::flow_control& flow) -> Block* {
-        if (next != blocks.end()) return &*next++;
-        flow.stop();
-        return nullptr;
-    };
-    constexpr std::size_t blocksUnderWay = 32;
-    using tbb::filter_mode;
-    tbb::parallel_pipeline(
-        blocksUnderWay,
-        tbb::make_filter<void, Block*>(filter_mode::serial_in_order, takeBlock) &
-            tbb::make_filter<Block*, std::string>(filter_mode::parallel, std::function(blockText)) &
-            tbb::make_filter<std::string, void>(filter_mode::serial_in_order, sink));
+    // A batch at a time, so that the text of a large file is never held whole.
+    constexpr std::size_t blocksPerBatch = 32;
+    std::vector<std::string> batch;
+    for (std::size_t first = 0; first < blocks.size(); first += blocksPerBatch) {
+        batch.resize(std::min(blocksPerBatch, blocks.size() - first));
+        tbb::parallel_for(std::size_t{0}, batch.size(),
+                          [&](std::size_t i) { batch[i] = blockText(blocks[first + i]); });
+        for (const std::string& text : batch) sink(text);
+    }
 }
 
 }  // namespace Vitrane::Runner

@@ -71,9 +71,9 @@ private:
     }
 
     float opacityAt(int x, int y, float z) const {
-        if (isHidden(x, y, z)) return 0.3f * (1 - crowding_) * (1 - crowding_);
+        if (isHidden(x, y, z)) return 0.35f * (1 - crowding_) * (1 - crowding_);
         const float nearness = (z - extent_.pmin.z + 1) / (extent_.Width().z + 1);
-        return std::lerp(std::lerp(0.55f, 1.0f, nearness), 0.7f * nearness * nearness, crowding_);
+        return std::lerp(std::lerp(0.72f, 1.0f, nearness), 0.7f * nearness * nearness, crowding_);
     }
 
     /// Steps along the axis in which the segment is longer, and inks a run of samples across it.

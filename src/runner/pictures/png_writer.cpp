@@ -2,6 +2,17 @@
 
 #include <stdexcept>
 
+#ifdef __SANITIZE_ADDRESS__
+// Cairo keeps its fonts until the process ends, and Fontconfig links their parts by offsets, which
+// the leak checker cannot follow.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
+
 namespace Vitrane::Runner {
 
 std::string encodePng(cairo_t* cairo) {
