@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include <oneapi/tbb/global_control.h>
@@ -78,8 +79,9 @@ void writeFiles(const Options& options, const Results& results) {
                  files.open(options.output));
     }
     if (!options.save.empty()) files.open(options.save)(Host::SaveScene());
-    if (!options.view.empty())
+    if (!options.view.empty()) {
         files.open(options.view)(viewportPicture(results.meshes, results.drawing));
+    }
     if (!options.panel.empty()) files.open(options.panel)(results.panelPicture);
     files.commit();
 }
@@ -102,8 +104,9 @@ void run(Options options) {
 
     if (usesSample(options)) {
         std::cout << "Shattered the built-in sample, a vase.\n";
-        for (const fs::path& file : outputPaths(options))
+        for (const fs::path& file : outputPaths(options)) {
             std::cout << "Wrote " << file.string() << '\n';
+        }
     }
     std::cout << results.statistics;
 }
