@@ -4,5 +4,5 @@ set -euo pipefail
 root=$(dirname "$(readlink -f "$0")")
 
 # Standard output is the runner's alone. A build with nothing to do stays silent.
-"$root/scripts/build.sh" release vitrane </dev/null | sed -u '/^ninja: no work to do/d' >&2
+"$root/scripts/build.sh" release vitrane </dev/null | sed -u '/^ninja: no work\|Re-checking globbed/d' >&2
 exec "$root/build/release/bin/vitrane" "$@"
