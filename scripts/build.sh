@@ -6,10 +6,11 @@ preset=$1
 shift
 
 missing=()
-for package in $(sed 's/#.*//' packages.txt); do
+while read -r package only_for; do
+    [[ -n $package && ${only_for:-$preset} == "$preset" ]] || continue
     status=$(dpkg-query --show --showformat='${db:Status-Status}' "$package" 2>/dev/null || true)
     [[ $status == installed ]] || missing+=("$package")
-done
+done < <(sed 's/#.*//' packages.txt)
 if ((${#missing[@]})); then
     echo "Installing ${missing[*]}"
     as_root=()

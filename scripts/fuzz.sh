@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # fuzz.sh obj|png|scene [SECONDS]: fuzzes a reader under the sanitizers (default: ten minutes).
-# Needs the packages clang-16 and libclang-rt-16-dev. Findings and the corpus stay in build/fuzz/.
+# Findings and the corpus stay in build/fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 reader=${1:?which reader: obj, png or scene}
