@@ -74,15 +74,13 @@ public:
         }
         // No surface passes through the element, so any of its points answers for all of them.
         const Point3d middle = sum * (1.0 / static_cast<double>(hull_.corners.size()));
-        if (!isInsideMesh(mesh_, middle.rounded())) element.setOutside();
+        if (!testInside(mesh_, middle.rounded())) element.setOutside();
     }
 
 private:
     /// How far rounding may move a point or a plane within the box.
     static float roundingOf(const VNBBox& box) {
-        const float farthest = std::max(std::abs(box.min[box.min.maxAbsComponentIndex()]),
-                                        std::abs(box.max[box.max.maxAbsComponentIndex()]));
-        return 8 * floatEpsilon * farthest;
+        return 8 * floatEpsilon * box.largestCoordinate();
     }
 
     double heightOver(const SidePlane& plane, const Point3d& p) const {
@@ -131,7 +129,7 @@ private:
 
 }  // namespace
 
-bool isInsideMesh(const VNMesh& mesh, const VNPoint3& p) {
+bool testInside(const VNMesh& mesh, const VNPoint3& p) {
     if (!mesh.getBBox().contains(p)) return false;
     const bool first = crossesOddly(mesh, p, votingRays[0]);
     if (crossesOddly(mesh, p, votingRays[1]) == first) return first;

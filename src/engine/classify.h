@@ -7,7 +7,7 @@ namespace Vitrane::VNShatter {
 
 /// Whether a ray from `p` crosses the surface an odd number of times, by the vote of three rays.
 /// On a closed mesh this holds even where rays graze edges, and however thin the walls are.
-bool isInsideMesh(const VNMesh& mesh, const VNPoint3& p);
+bool testInside(const VNMesh& mesh, const VNPoint3& p);
 
 /// Gives every element fresh flags, on all cores: cut when a triangle comes within `tolerance` of
 /// it, else outside, or none when it lies wholly inside. Gives false when Escape was pressed.

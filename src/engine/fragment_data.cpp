@@ -6,8 +6,7 @@
 namespace Vitrane::VNShatter {
 
 float wallMarginOf(const VNBBox& objectBox) {
-    const VNPoint3 size = objectBox.size();
-    return 1e-5f * size[size.maxComponentIndex()] + 4 * floatEpsilon * objectBox.center().length();
+    return 1e-5f * objectBox.size().maxComponent() + 4 * floatEpsilon * objectBox.center().length();
 }
 
 std::optional<TetraType> FragmentData::tetraType() const {

@@ -32,12 +32,15 @@ public:
     int estimateElementCount() const;
     /// Destroys the elements and keeps the seeds. Clear the cluster tree first.
     void clearElements();
+    /// Forgets the nodes; tetrahedra made earlier stay usable.
+    void clearLattice() { lattice = {}; }
 
     // Whether the defaults of a type have been fitted to the object, or were loaded. All types that
     // have no name share one mark.
 
     bool isTypeInitialized() const { return initialized_[markOfType()]; }
-    void setTypeInitialized(bool on) { initialized_[markOfType()] = on; }
+    void setTypeInitialized() { initialized_.set(markOfType()); }
+    void clearTypeInitialized() { initialized_.reset(markOfType()); }
     void setAllTypesInitialized() { initialized_.set(); }
 
     FragmentType type = FragmentType::Lattice;

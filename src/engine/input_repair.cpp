@@ -1,7 +1,6 @@
 #include "engine/input_repair.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "geometry/mesh/mesh.h"
@@ -26,11 +25,8 @@ void dropCollapsedFaces(VNMesh& mesh) {
 }  // namespace
 
 bool isUsableInput(const VNMesh& mesh) {
-    const auto isFinite = [](const VNVertex& vertex) {
-        const VNPoint3& p = vertex.pos;
-        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-    };
-    return mesh.numFaces() > 0 && std::ranges::all_of(mesh.vertices, isFinite);
+    return mesh.numFaces() > 0 &&
+           std::ranges::all_of(mesh.vertices, &VNPoint3::isFinite, &VNVertex::pos);
 }
 
 float absoluteTolerance(const VNMesh& mesh, float relativeError) {

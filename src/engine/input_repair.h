@@ -16,8 +16,7 @@ struct RepairParams {
 /// Whether the mesh has faces, and all its positions are finite.
 bool isUsableInput(const VNMesh& mesh);
 
-/// The length tolerance of all geometric tests: `relativeError` of the shortest edge that has a
-/// length.
+/// The tolerance of all geometric tests: `relativeError` of the shortest edge that has a length.
 float absoluteTolerance(const VNMesh& mesh, float relativeError);
 
 /// Welds at most once and caps at most once. False when the mesh is open and the last repair that

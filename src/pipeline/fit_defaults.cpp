@@ -8,23 +8,19 @@
 namespace Vitrane::VNShatter {
 namespace {
 
-float largestOf(const VNPoint3& size) {
-    return size[size.maxComponentIndex()];
-}
-
 /// One more than the whole cells that fit. A box without a size has room for none.
-int countFor(double cells) {
-    constexpr double most = 1000;
-    return cells > 0 && cells < most ? static_cast<int>(cells) + 1 : 1;
+int countFor(float cells) {
+    constexpr float most = 1000;
+    return cells > 0 && cells < most ? static_cast<int>(cells + 1) : 1;
 }
 
 void fitLattice(EngineOwner& owner, Host::TimeValue t, TetraType type, const VNPoint3& size) {
     // In a cell of these proportions the twelve tetrahedra are closest to regular.
     constexpr VNPoint3 proportions(175, 375, 245);
-    const float unit = largestOf(size) / (7 * proportions[size.maxComponentIndex()]);
+    const float unit = size.maxComponent() / (7 * proportions[size.maxComponentIndex()]);
     for (int axis = 0; axis < 3; ++axis) {
-        const double cells = type == TetraType::Five ? 10.0 * size[axis] / largestOf(size)
-                                                     : size[axis] / (unit * proportions[axis]);
+        const float cells = type == TetraType::Five ? 10 * (size[axis] / size.maxComponent())
+                                                    : size[axis] / (unit * proportions[axis]);
         PBSetInt(owner, latticeCountParams(type)[axis], t, countFor(cells));
     }
 }
@@ -40,7 +36,7 @@ void fitPointCloud(EngineOwner& owner, Host::TimeValue t, VoronoiType type, cons
         case VoronoiType::Radial:
             PBSetInt(owner, Param::voronoi_rad_rings_count, t, 10);
             PBSetInt(owner, Param::voronoi_rad_rays_count, t, 20);
-            PBSetFloat(owner, Param::voronoi_rad_radius, t, largestOf(size) / 2);
+            PBSetFloat(owner, Param::voronoi_rad_radius, t, size.maxComponent() / 2);
             break;
         case VoronoiType::Object: break;
     }
@@ -56,7 +52,7 @@ void fitGizmos(EngineOwner& owner, Host::TimeValue t, const VNBBox& box) {
     ResetGizmoController(owner, t, GizmoId::Lattice, box.center());
     ResetGizmoController(owner, t, GizmoId::Mapping, box.center());
     // These two are unit cubes. Damage gets a margin, so that it holds every fragment.
-    place(GizmoId::Damage, box.size() + VNPoint3(0.05f * largestOf(box.size())));
+    place(GizmoId::Damage, box.size() + VNPoint3(0.05f * box.size().maxComponent()));
     place(GizmoId::Clusters, box.size());
     ResetGizmoController(owner, t, GizmoId::Map, box.center());
     ResetGizmoController(owner, t, GizmoId::Center, box.center());
@@ -91,7 +87,7 @@ void fitDefaults(VNShatter& engine, Host::TimeValue t) {
     data.seedSet.reset();
     writeDefaults(engine, t);
     owner.SetResetPending(false);
-    data.setTypeInitialized(true);
+    data.setTypeInitialized();
     if (undo) HoldPutAccept(std::move(undo), "VNShatter Reset");
 }
 

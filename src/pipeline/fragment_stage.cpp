@@ -50,8 +50,7 @@ VNMatrix4 seedsToMesh(const VNShatter& engine, const VNMatrix4& gizmo) {
 /// Whether the elements have a volume, and coordinates that a float can hold, in the mesh's frame.
 bool isUsableFrame(const VNMatrix4& toMesh, const VNBBox& latticeBox) {
     constexpr float overhang = 8;  // of a coarse, turned lattice over its box
-    const VNPoint3 size = latticeBox.size();
-    const VNBBox reach = latticeBox.padded(overhang * size[size.maxComponentIndex()]);
+    const VNBBox reach = latticeBox.padded(overhang * latticeBox.size().maxComponent());
     return std::isnormal(MeshFrame(toMesh).determinant()) &&
            reach.transformed(toMesh).size().isFinite();
 }

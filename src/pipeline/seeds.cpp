@@ -28,7 +28,7 @@ public:
 
     /// Gives false when the lattice was cancelled.
     bool make(bool escapeCancels) {
-        data_.lattice = {};
+        data_.clearLattice();
         data_.withheldCount = 0;
         if (!data_.voronoiType()) data_.seedSet.reset();
         if (engine_.modContextBox.isEmpty()) return true;
@@ -43,13 +43,12 @@ private:
         VNPoint3 size = engine_.modContextBox.size();
         if (data_.isTetra()) {
             const float share = static_cast<float>(read_.integer(Param::offset)) * 0.01f;
-            size += VNPoint3(share * size[size.maxComponentIndex()]);
+            size += VNPoint3(share * size.maxComponent());
         }
         for (int axis = 0; axis < 3; ++axis) {
             if (!(size[axis] > 0)) size[axis] = std::numeric_limits<float>::min();
         }
-        // A lattice is stretched as it stands. Cells are made in a squeezed box, and stretched
-        // back.
+        // A lattice is stretched as it stands. Cells are made squeezed, and stretched back.
         data_.stretch = readStretch(read_);
         if (data_.isTetra()) size = size / data_.stretch;
         if (data_.type == FragmentType::PointCloud) size = size * data_.stretch;
@@ -176,7 +175,7 @@ void renewSeeds(VNShatter& engine, Host::TimeValue t) {
 
     // Escape during a slow lattice falls back to the default counts, which are never slow.
     ArmEscapeCheck();
-    data.setTypeInitialized(false);
+    data.clearTypeInitialized();
     fitDefaults(engine, t);
     engine.fragment.seedsValidity = Host::FOREVER;
     SeedMaker(engine, t).make(false);

@@ -135,7 +135,7 @@ void DrawLatticeGizmo(Host::TimeValue t, GraphicsWindow& window, const VNShatter
 }
 
 void DrawMappingGizmo(GraphicsWindow& window, const VNShatter& engine) {
-    const VNPoint3 half(0.5f * engine.seedSize[engine.seedSize.maxComponentIndex()]);
+    const VNPoint3 half(0.5f * engine.seedSize.maxComponent());
     drawBox(window, {-half, half});
 }
 

@@ -80,5 +80,28 @@ TEST(RadialCloud, RingsAndRaysFallWhereTheSettingsSay) {
     EXPECT_EQ(flat[3], strayed[3] * VNPoint3(1, 1, 0));
 }
 
+TEST(RadialCloud, RingsCrowdTowardsTheFocusFromBothSides) {
+    const Points points = radialCloud({.radius = 8, .rings = 4, .focus = 0.5f, .strength = 0.5f});
+    // Half way from 2, 4, 6 and 8 to 4 exp(-1/4), 4, 3 + √5 and 8.
+    const float radii[] = {2.557602f, 4, 5.618034f, 8};
+    for (int ring = 0; ring < 4; ++ring) EXPECT_NEAR(points[2 * ring].x, radii[ring], 1e-5f);
+}
+
+TEST(RadialCloud, DrawsForTheRingsAndThenRayByRay) {
+    const Points points = radialCloud(
+        {.seed = 7, .radius = 10, .divergence = 2, .ringsRandom = 1, .raysRandom = 0.5f});
+    std::mt19937 generator(7);
+    const float inner = randomRange(generator, 10, 0);
+    const float outer = randomRange(generator, 10, inner);
+    for (int ray = 0; ray < 2; ++ray) {
+        const float angle = ray * pi + randomRange(generator, halfPi, -halfPi);
+        for (const auto& [ring, radius] : {std::pair(0, inner), {1, outer}}) {
+            VNPoint3 p(std::cos(angle), std::sin(angle), 0);
+            for (const int axis : {2, 1, 0}) p[axis] += randomRange(generator, 0.2f, -0.2f);
+            EXPECT_LT((points[2 * ring + ray] - p * radius).length(), 1e-4f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Vitrane::VNShatter

@@ -4,6 +4,7 @@
 
 #include "engine/voronoi/compute_cells.h"
 #include "engine/voronoi/seed_set.h"
+#include "geometry/maths/random.h"
 #include "geometry/mesh/mesh.h"
 #include "platform/host/maths/matrix3.h"
 #include "support/mesh_checks.h"
@@ -31,7 +32,7 @@ TEST(Classify, RaysThatGrazeEdgesAndCornersStillTellInsideFromOutside) {
     for (int i = 0; i < 36 * 36 * 36; ++i) {
         const int x = i % 36, y = i / 36 % 36, z = i / 1296;
         if (x % 6 == 0 || y % 6 == 0 || z % 6 == 0) continue;
-        ASSERT_EQ(isInsideMesh(mesh, VNPoint3(x, y, z)), isFilled(x / 6, y / 6, z / 6)) << i;
+        ASSERT_EQ(testInside(mesh, VNPoint3(x, y, z)), isFilled(x / 6, y / 6, z / 6)) << i;
     }
 }
 
@@ -81,6 +82,16 @@ TEST(RandomCloud, IsOneSequenceHoweverItsCountIsReached) {
 
     params.size.z /= 2;
     EXPECT_NE(scattered(copy, torus, params, 200), all);
+}
+
+TEST(RandomCloud, EachPointDrawsZThenYThenXFromAGeneratorOfItsOwn) {
+    VoroSeedSet set;
+    std::mt19937 seeder(5);
+    for (const VNPoint3& p :
+         scattered(set, withTree(makeBox()), {.seed = 5, .size = {2, 4, 6}}, 8)) {
+        std::mt19937 own(seeder() & 0x7FFFFFFF);
+        for (const int axis : {2, 1, 0}) EXPECT_EQ(p[axis], randomRange(own, 1, -1) * (axis + 1));
+    }
 }
 
 TEST(RandomCloud, KeepsToTheNoiseBandAndFallsBackOnItsFaces) {

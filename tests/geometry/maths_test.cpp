@@ -91,7 +91,9 @@ TEST(Matrices, InvertUnlessSingularInAnyColumn) {
         VNMatrix4 singular = scaling(factors);
         singular.translate({0, 0, 5});
         m = singular;
+        testing::internal::CaptureStdout();
         EXPECT_FALSE(m.invert());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Matrix singular in solver.\n");
         EXPECT_TRUE(VNMatrix4::equalsAffine(m, singular));
     }
 }

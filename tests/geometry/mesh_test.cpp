@@ -29,15 +29,17 @@ void expectCurrentParts(const VNMesh& mesh) {
         const VNFace& face = mesh.face(id);
         for (int k = 0; k < 3; ++k) {
             const VNEdge &kept = mesh.edges[face.e[k]], &built = fresh.edges[fresh.face(id).e[k]];
-            EXPECT_EQ(std::tie(kept.v0, kept.v1, kept.face0, kept.side0, kept.face1, kept.side1),
-                      std::tie(built.v0, built.v1, built.face0, built.side0, built.face1, built.side1));
+            EXPECT_EQ(
+                std::tie(kept.v0, kept.v1, kept.face0, kept.side0, kept.face1, kept.side1),
+                std::tie(built.v0, built.v1, built.face0, built.side0, built.face1, built.side1));
             EXPECT_EQ(mesh.findEdge(kept.v0, kept.v1), face.e[k]);
 
             const VNPoint3& p = mesh.position(face.v[k]);
             const VNMapChannel& texture = mesh.mapChannels.at(Host::textureChannel);
             EXPECT_EQ(texture.verts[texture.faces[id][k]], p * texturePerUnit);
             EXPECT_GT(mesh.normals.normals[mesh.normals.faces[id][k]].normal.dot(
-                          mesh.faceCross(face).normalized()), 0.5);
+                          mesh.faceCross(face).normalized()),
+                      0.5);
         }
         const VNMeshPolygon& polygon = mesh.polygons[face.polygon];
         EXPECT_THAT(polygon.faces, testing::Contains(id));
@@ -61,6 +63,12 @@ TEST(Topology, NumbersEdgesByFirstUseAndJoinsTheirFlags) {
     EXPECT_THAT(mesh.vertexEdges[1], ElementsAre(0, 1, 3, 6));
     EXPECT_EQ(std::pair(mesh.edges[1].face0, mesh.edges[1].face1), std::pair(0, 1));
     EXPECT_TRUE(mesh.face(0).isEdgeVisible(1) && mesh.face(1).isEdgeSelected(0));
+
+    mesh.edges[1].clearVisible(mesh);
+    mesh.edges[1].clearSelected(mesh);
+    mesh.edges[0].setVisible(mesh);
+    EXPECT_EQ(mesh.face(0).flags, FaceEdgeVisible);
+    EXPECT_EQ(mesh.face(1).flags | mesh.edges[1].flags, 0);
 
     VNBitSet vertices(5), edges(7);
     EXPECT_FALSE(mesh.findOpenEdges(vertices, edges));
@@ -91,6 +99,24 @@ TEST(Append, KeepsThePartsThatBothMeshesHold) {
     EXPECT_FALSE(mesh.has(ContentEdges));
     EXPECT_TRUE(toHostMesh(mesh).usableMap(Host::textureChannel));
     EXPECT_TRUE(toHostMesh(mesh).hasValidIndices());
+}
+
+TEST(Content, AClearedPartLosesItsBitOnlyWhenDropped) {
+    const std::pair<void (VNMesh::*)(bool), std::uint32_t> clears[] = {
+        {&VNMesh::clearEdges, ContentEdges},       {&VNMesh::clearVertexFaces, ContentVertexFaces},
+        {&VNMesh::clearFaces, ContentVertexFaces}, {&VNMesh::clearMapChannels, ContentMaps},
+        {&VNMesh::clearNormals, ContentNormals},   {&VNMesh::resetBBox, ContentBBox}};
+    VNMesh kept = imported(makeBox());
+    for (const auto& [clear, part] : clears) {
+        VNMesh dropped = imported(makeBox());
+        (dropped.*clear)(true);
+        EXPECT_EQ(dropped.contentFlags, allLists & ~part);
+        (kept.*clear)(false);
+    }
+    EXPECT_EQ(kept.contentFlags, allLists);
+    EXPECT_TRUE(kept.edges.empty() && kept.vertexEdges.empty() && kept.vertexFaces.empty() &&
+                kept.faces.empty() && kept.mapChannels.empty() && kept.normals.faces.empty() &&
+                kept.getBBox().isEmpty());
 }
 
 TEST(Compaction, KeepsEveryNamedPartCurrent) {
@@ -138,7 +164,8 @@ TEST(HostConversion, RoundTripDropsOnlyTheDegenerateFace) {
     }
     EXPECT_EQ(result.maps.at(0).flags, Host::MESHMAP_USED | Host::MESHMAP_VERTCOLOR);
     for (int i = 0; i < result.getNumFaces(); ++i) {
-        ASSERT_EQ(result.specifiedNormals->GetNormal(i, 1), original.specifiedNormals->GetNormal(i, 1));
+        ASSERT_EQ(result.specifiedNormals->GetNormal(i, 1),
+                  original.specifiedNormals->GetNormal(i, 1));
     }
 }
 

@@ -26,7 +26,7 @@ void drawStarts(std::span<const int> candidates, const MarkParams& marks, const 
     Urn urn(candidates);
     std::mt19937 seeds(marks.seed);
     for (int mark = 0; mark < marks.count && urn.size() > 0; ++mark) {
-        std::mt19937 generator(seeds() % (1u << 31));
+        std::mt19937 generator(nextRandom(seeds));
         const int start = urn.draw(generator());
         visit(start, generator);
     }

@@ -26,7 +26,7 @@ VNPoint3 pulled(const VNPoint3& point, const VNPoint3& centre, float bias) {
             const float share = way[axis] == 0 ? 0 : (face - point[axis]) / way[axis];
             if (!(share * bias > 0 && std::abs(share) < 1)) continue;
             const VNPoint3 p = point + share * way;
-            const float excess = std::max(std::abs(p[p.maxAbsComponentIndex()]) - 0.5f, 0.0f);
+            const float excess = std::max(p.maxAbsComponent() - 0.5f, 0.0f);
             if (excess < leastExcess) {
                 leastExcess = excess;
                 crossing = p;

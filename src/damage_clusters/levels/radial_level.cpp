@@ -42,8 +42,7 @@ NoiseDisplacer displacerFor(const ByRadialParams& params, const VNPoint3& size, 
         if (std::abs(normal[axis]) < 1e-6f) normal[axis] = 0;
     }
     const float height = (size.x + size.y + size.z) / 3 * params.noise.strength;
-    return {params.seed, bumpSize(params.noise.scale) * size[size.minComponentIndex()],
-            normal * height};
+    return {params.seed, bumpSize(params.noise.scale) * size.minComponent(), normal * height};
 }
 
 /// The surfaces of one build, in order.

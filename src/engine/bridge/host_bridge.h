@@ -6,8 +6,8 @@
 
 #include "engine/bridge/engine_owner.h"
 #include "engine/bridge/param_ids.h"
+#include "geometry/maths/host_points.h"
 #include "geometry/maths/matrix.h"
-#include "geometry/maths/point.h"
 
 namespace Host {
 class INode;
@@ -78,14 +78,6 @@ void ResetGizmoController(EngineOwner& owner, Host::TimeValue t, GizmoId gizmo,
                           const VNPoint3& position);
 
 VNMatrix4 ToVNMatrix4(const Host::Matrix3& transform);
-
-inline VNPoint3 ToVNPoint3(const Host::Point3& p) {
-    return {p.x, p.y, p.z};
-}
-
-inline Host::Point3 ToHostPoint3(const VNPoint3& p) {
-    return {p.x, p.y, p.z};
-}
 
 /// Puts a record on the open undo hold and accepts the hold under `name`.
 void HoldPutAccept(std::unique_ptr<Host::RestoreObj> record, const std::string& name);

@@ -151,8 +151,7 @@ private:
     }
 
     /// What lies in a cube that was left out belongs to no fragment. So the nodes of such a cube
-    /// may move only as far as it is from the object, and where it touches the object they step
-    /// back.
+    /// may move only as far as it is from the object, and step back where it touches the object.
     void keepObjectCovered() {
         for (const GridPoint& cube : missingCubes_) {
             const double room = gapBetween(cube, params_.objectSize) - params_.wallMargin;

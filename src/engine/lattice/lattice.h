@@ -27,8 +27,7 @@ struct Lattice {
     std::vector<LatticeCube> cubes;  ///< From the origin outwards.
     std::vector<VNPoint3> nodes;     ///< Their positions in the frame of the seeds.
     std::vector<LatticeBoundaryFace> boundaryFaces;
-    /// How many tetrahedra the box needs. Above the ceiling this is approximate and the lists are
-    /// empty.
+    /// How many tetrahedra the box needs. Above the ceiling it is rough, and the lists are empty.
     std::int64_t tetrahedronCount = 0;
 };
 

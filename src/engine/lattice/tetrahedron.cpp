@@ -6,6 +6,7 @@
 #include "engine/bridge/progress.h"
 #include "engine/element_shape.h"
 #include "engine/lattice/lattice.h"
+#include "geometry/maths/random.h"
 #include "geometry/mesh/mesh.h"
 #include "geometry/mesh/vertex_lists.h"
 #include "geometry/parallel.h"
@@ -27,6 +28,10 @@ bool holds(const std::array<int, 4>& nodes, int node) {
 }
 
 }  // namespace
+
+const VNPoint3& Tetrahedron::nodePosition(int corner) const {
+    return shared_->positions[nodes_[corner]];
+}
 
 std::array<int, 3> Tetrahedron::sideNodes(int side) const {
     const auto [a, b, c] = sideCorners[side];
@@ -50,7 +55,7 @@ void Tetrahedron::buildHull(const VNMatrix4& toMesh, ElementHull& hull) const {
     const MeshFrame frame(toMesh);
     const std::vector<VNPoint3>& positions = shared_->positions;
     hull.corners.clear();
-    for (const int node : nodes_) hull.corners.push_back(frame.point(positions[node]));
+    for (int i = 0; i < 4; ++i) hull.corners.push_back(frame.point(nodePosition(i)));
 
     hull.planes.clear();
     for (int side = 0; side < 4; ++side) {
@@ -68,7 +73,7 @@ void Tetrahedron::appendToMesh(VNMesh& mesh, MeshExtent at, int materialId,
                                const VNMatrix4& toMesh) const {
     const MeshFrame frame(toMesh);
     for (int i = 0; i < 4; ++i) {
-        mesh.vertex(at.vertices + i) = VNVertex(frame.point(shared_->positions[nodes_[i]]));
+        mesh.vertex(at.vertices + i) = VNVertex(frame.point(nodePosition(i)));
     }
     for (int side = 0; side < 4; ++side) {
         const auto [a, b, c] = sideCorners[side];
@@ -94,7 +99,7 @@ std::optional<ElementList<Tetrahedron>> buildLatticeTetrahedra(const Lattice& la
         for (const TetraSlots& slots : pattern) {
             Tetrahedron& made = tetrahedra.emplace_back();
             made.setId(static_cast<int>(tetrahedra.size()) - 1);
-            made.setGroupId(static_cast<int>(generator() % (1u << 31)));
+            made.setGroupId(nextRandom(generator));
             made.shared_ = shared;
             for (int i = 0; i < 4; ++i) {
                 made.nodes_[i] = cube.nodes[slots[i]];

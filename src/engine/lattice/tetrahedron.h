@@ -21,6 +21,9 @@ public:
     static constexpr std::array<std::array<int, 3>, 4> sideCorners{
         {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {2, 3, 0}}};
 
+    /// In the frame of the seeds.
+    const VNPoint3& nodePosition(int corner) const;
+
     int neighbourCount() const override { return 4; }
     ShatterElement* neighbour(int side) const override;
     /// Edge by edge, every tetrahedron around it in order of id, this one included.

@@ -90,7 +90,7 @@ void Carver::copyNearSide(const VNMesh& whole, const SidePlane& plane, VNMesh& p
     piece.faces.reserve(whole.faces.size() + whole.faces.size() / 2);
     for (const VNFace& face : whole.faces) {
         if (isBehind_[face.v[0]] & isBehind_[face.v[1]] & isBehind_[face.v[2]]) continue;
-        for (int& v : piece.faces.emplace_back(face).v) {
+        for (int& v : piece.pushFace(face).v) {
             if (newIndex_[v] < 0)
                 newIndex_[v] = piece.addVertex(whole.position(v), whole.vertex(v).flags);
             v = newIndex_[v];

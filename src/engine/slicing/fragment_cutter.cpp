@@ -31,11 +31,6 @@ VNPoint3 nearbyOrigin(const VNBBox& box) {
     return origin;
 }
 
-float largestCoordinate(const VNBBox& box) {
-    return std::max(std::abs(box.min[box.min.maxAbsComponentIndex()]),
-                    std::abs(box.max[box.max.maxAbsComponentIndex()]));
-}
-
 /// Volume over area: about half the thickness of the object's walls.
 float meanDepth(const VNMesh& mesh) {
     struct Sums {
@@ -161,10 +156,10 @@ private:
         const float thinnest = std::ranges::min(sites, {}, &Site::thickness).thickness;
         const float coarsest =
             std::min(shareOfElement * thinnest, shareOfWall * meanDepth(*source_));
-        planeRounding_ = floatEpsilon * largestCoordinate(bounds);
+        planeRounding_ = floatEpsilon * bounds.largestCoordinate();
         const float vertexRounding =
             roundingsPerVertex * floatEpsilon *
-            largestCoordinate({bounds.min - origin_, bounds.max - origin_});
+            VNBBox(bounds.min - origin_, bounds.max - origin_).largestCoordinate();
         return std::max(vertexRounding,
                         std::min(std::max(params_.absTolerance, planeRounding_), coarsest));
     }

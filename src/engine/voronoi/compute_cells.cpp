@@ -278,7 +278,7 @@ ElementList<VoroCell> linkedCells(std::vector<CellShape> shapes) {
 std::optional<ElementList<VoroCell>> computeCells(std::span<const VNPoint3> seeds,
                                                   const VNBBox& bounds) {
     const VNPoint3 size = bounds.size();
-    if (!size.isFinite() || !(size[size.minComponentIndex()] > 0)) {
+    if (!size.isFinite() || !(size.minComponent() > 0)) {
         throw VoronoiError("the bounds are no box");
     }
     const LibraryBox box(bounds);

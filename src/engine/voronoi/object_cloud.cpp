@@ -41,10 +41,11 @@ public:
     }
 
 private:
+    Host::Matrix3 nodeTM() const { return node_.GetObjTMAfterWSM(t_); }
     void add(const Host::Point3& inWorld) { points_.push_back(ToVNPoint3(inWorld)); }
 
     void addMeshVertexSeeds(const Host::Mesh& mesh) {
-        const Host::Matrix3 toWorld = node_.GetObjTMAfterWSM(t_);
+        const Host::Matrix3 toWorld = nodeTM();
         forEvenShare(mesh.getNumVerts(), params_.percent,
                      [&](int i) { add(mesh.verts[i] * toWorld); });
     }
@@ -64,7 +65,7 @@ private:
 
         const int most = std::min(params_.splineLimit, params_.ceiling + 1);
         const double total = std::min<double>(std::ceil(length / params_.splineStep), most);
-        const Host::Matrix3 toWorld = node_.GetObjTMAfterWSM(t_);
+        const Host::Matrix3 toWorld = nodeTM();
         for (int i = 0; i < shape.SplineCount(); ++i) {
             const int count = static_cast<int>(std::ceil(shape.LengthOfCurve(i) * total / length));
             // An open spline gets a point at both ends; a closed one does not repeat its start.

@@ -57,7 +57,7 @@ std::optional<VNPoint3> drawInside(std::mt19937& generator, const VNMesh& mesh,
             p[axis] = randomRange(generator, 1, -1) * (params.size[axis] / 2);
         }
         const VNPoint3 onMesh = p * params.toMesh;
-        if (band.contains(onMesh) && isInsideMesh(mesh, onMesh)) return p;
+        if (band.contains(onMesh) && testInside(mesh, onMesh)) return p;
     }
     return std::nullopt;
 }
@@ -90,7 +90,7 @@ void VoroSeedSet::scatter(const VNMesh& mesh, const RandomCloudParams& params, i
     std::mt19937 seeder(params.seed);
     seeder.discard(drawn);
     std::vector<std::uint32_t> seeds(count - drawn);
-    for (std::uint32_t& seed : seeds) seed = seeder() % (1u << 31);
+    for (std::uint32_t& seed : seeds) seed = nextRandom(seeder);
 
     constexpr int grain = 16;
     const VNMatrix4 fromMesh = params.toMesh.inverse();

@@ -19,6 +19,19 @@ struct VNCapPlane {
     std::vector<int> loops;
 };
 
+/// Replaces the contours of `cap` by the chosen loops as seen along `normal`, and nests them.
+template <class Chosen>
+void borderLoopsOnPlane(const VNMesh& mesh, const VNPoint3& normal, const BorderLoops& loops,
+                        const Chosen& chosen, VNCap& cap) {
+    cap.clear();
+    const PlaneView view(-normal, mesh.position(loops[chosen.front()].front()));
+    for (const int loop : chosen) {
+        for (const int v : loops[loop]) cap.addPoint({view(mesh.position(v)), v});
+        cap.closeContour();
+    }
+    cap.nestContours();
+}
+
 /// Fills the loops of one plane after another, and extends the parts that are kept.
 class Capper {
 public:
@@ -31,15 +44,10 @@ public:
           oldFaces_(mesh.numFaces()) {}
 
     template <class Chosen>
-    void fill(const VNPoint3& normal, float offset, const BorderLoops& loops, const Chosen& chosen) {
+    void fill(const VNPoint3& normal, float offset, const BorderLoops& loops,
+              const Chosen& chosen) {
         thread_local VNCap cap;
-        cap.clear();
-        const PlaneView view(-normal, mesh_.position(loops[chosen.front()].front()));
-        for (const int loop : chosen) {
-            for (const int v : loops[loop]) cap.addPoint({view(mesh_.position(v)), v});
-            cap.closeContour();
-        }
-        cap.nestContours();
+        borderLoopsOnPlane(mesh_, normal, loops, chosen, cap);
         for (const VNCapGroup& group : cap.groups()) {
             const float sign = group.clockwise ? -1 : 1;
             if (const int first = buildCap(cap, group); first >= 0) {

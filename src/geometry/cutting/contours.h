@@ -6,6 +6,11 @@
 
 namespace Vitrane {
 
+/// Where a point lies as seen along a directed edge. The last five are on the edge's line.
+enum class EdgeLocation { Left, Right, Beyond, Behind, Between, AtStart, AtEnd };
+
+EdgeLocation classifyPointEdge2D(const Point2d& p, const Point2d& start, const Point2d& end);
+
 enum class PointLocation { Inside, Outside, Boundary };
 
 /// By the parity of the crossings, so for either winding.
@@ -18,8 +23,8 @@ struct VNCapGroup {
     std::vector<int> holes;
 };
 
-/// The border loops of one plane. Each keeps the direction in which it was given, since that is what
-/// makes a cap fit the faces around it.
+/// The border loops of one plane. Each keeps the direction in which it was given, since that is
+/// what makes a cap fit the faces around it.
 class VNCap {
 public:
     /// Keeps the storage.

@@ -39,13 +39,26 @@ int findParent(const VNCap& cap, int i, const BoxTree& placed, const std::vector
 
 }  // namespace
 
+EdgeLocation classifyPointEdge2D(const Point2d& p, const Point2d& start, const Point2d& end) {
+    const double side = leftOf(start, end, p);
+    if (side != 0) return side > 0 ? EdgeLocation::Left : EdgeLocation::Right;
+    if (p == start) return EdgeLocation::AtStart;
+    if (p == end) return EdgeLocation::AtEnd;
+    if ((p - start).dot(end - start) < 0) return EdgeLocation::Behind;
+    return (p - start).dot(p - end) < 0 ? EdgeLocation::Between : EdgeLocation::Beyond;
+}
+
 PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p) {
     bool inside = false;
     for (std::size_t i = 0, before = polygon.size() - 1; i < polygon.size(); before = i++) {
         const Point2d &a = polygon[before].pos, &b = polygon[i].pos;
-        const double side = leftOf(a, b, p);
-        if (side == 0 && (p - a).dot(p - b) <= 0) return PointLocation::Boundary;
-        inside ^= side > 0 ? a.y < p.y && p.y <= b.y : b.y < p.y && p.y <= a.y;
+        switch (classifyPointEdge2D(p, a, b)) {
+            case EdgeLocation::Left: inside ^= a.y < p.y && p.y <= b.y; break;
+            case EdgeLocation::Right: inside ^= b.y < p.y && p.y <= a.y; break;
+            case EdgeLocation::Beyond:
+            case EdgeLocation::Behind: break;
+            default: return PointLocation::Boundary;
+        }
     }
     return inside ? PointLocation::Inside : PointLocation::Outside;
 }

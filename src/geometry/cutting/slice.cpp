@@ -131,7 +131,7 @@ private:
 
     void addPart(const VNFace& whole, const std::array<Spot, 3>& spots,
                  const std::array<int, 6>& vertexAt) {
-        VNFace& part = mesh_.faces.emplace_back(whole);
+        VNFace& part = mesh_.pushFace(whole);
         part.flags = (whole.flags | FaceInterpolate) & ~(FaceDeleted | FaceCut);
         for (int k = 0; k < 3; ++k) {
             const Spot from = spots[k], to = spots[nextCorner(k)];

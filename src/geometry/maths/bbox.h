@@ -30,6 +30,8 @@ struct VNBBox {
     constexpr bool isEmpty() const { return !(min.x <= max.x && min.y <= max.y && min.z <= max.z); }
     constexpr VNPoint3 size() const { return max - min; }
     constexpr VNPoint3 center() const { return (min + max) * 0.5f; }
+    /// The magnitude that decides how coarse floats are within the box.
+    float largestCoordinate() const { return higher(min.maxAbsComponent(), max.maxAbsComponent()); }
 
     /// Bounds included.
     constexpr bool contains(const VNPoint3& p) const { return overlaps({p, p}); }

@@ -42,9 +42,7 @@ public:
     constexpr VNPoint3 transformVector(const VNPoint3& v) const {
         return getRow(0) * v.x + getRow(1) * v.y + getRow(2) * v.z;
     }
-    constexpr VNPoint3 transformPoint(const VNPoint3& p) const {
-        return transformVector(p) + getRow(3);
-    }
+    constexpr VNPoint3 transformPoint(const VNPoint3& p) const;
 
     constexpr bool operator==(const VNMatrix4&) const = default;
 
@@ -94,8 +92,17 @@ private:
     std::array<Row, 4> rows_{};
 };
 
+/// The row (x, y, z, 1) times the matrix, without the product's fourth component.
+constexpr VNPoint3 rowTimesMatrix(const VNPoint3& p, const VNMatrix4& matrix) {
+    return matrix.transformVector(p) + matrix.getRow(3);
+}
+
+constexpr VNPoint3 VNMatrix4::transformPoint(const VNPoint3& p) const {
+    return rowTimesMatrix(p, *this);
+}
+
 constexpr VNPoint3 operator*(const VNPoint3& p, const VNMatrix4& matrix) {
-    return matrix.transformPoint(p);
+    return rowTimesMatrix(p, matrix);
 }
 
 }  // namespace Vitrane

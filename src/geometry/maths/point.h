@@ -20,7 +20,15 @@ struct VNPoint3 {
 
     constexpr float operator[](int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }
     constexpr float& operator[](int axis) { return axis == 0 ? x : axis == 1 ? y : z; }
+    constexpr float getX() const { return x; }
+    constexpr float getY() const { return y; }
+    constexpr float getZ() const { return z; }
     constexpr void set(float newX, float newY, float newZ) { *this = {newX, newY, newZ}; }
+    /// Gives `axis` back.
+    constexpr int setComponent(int axis, float value) {
+        (*this)[axis] = value;
+        return axis;
+    }
 
     constexpr bool operator==(const VNPoint3&) const = default;
 
@@ -67,6 +75,11 @@ struct VNPoint3 {
     int maxAbsComponentIndex() const {
         return VNPoint3(std::abs(x), std::abs(y), std::abs(z)).maxComponentIndex();
     }
+
+    constexpr float maxComponent() const { return (*this)[maxComponentIndex()]; }
+    constexpr float minComponent() const { return (*this)[minComponentIndex()]; }
+    /// Never negative.
+    float maxAbsComponent() const { return std::abs((*this)[maxAbsComponentIndex()]); }
 };
 
 constexpr VNPoint3 operator*(float s, const VNPoint3& p) {

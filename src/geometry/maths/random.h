@@ -18,6 +18,11 @@ inline int randomIntInRange(std::mt19937& engine, std::int64_t upper, int lower)
     return upper > lower ? static_cast<int>(lower + draw % (upper - lower)) : lower;
 }
 
+/// One draw of 31 bits, fit to seed another engine.
+inline int nextRandom(std::mt19937& engine) {
+    return randomIntInRange(engine, std::int64_t{1} << 31, 0);
+}
+
 constexpr void clampInt(int& value, int lower, int upper) {
     value = value < lower ? lower : value > upper ? upper : value;
 }

@@ -1,16 +1,9 @@
+#include "geometry/maths/host_points.h"
 #include "geometry/mesh/mesh.h"
 #include "platform/host/mesh/mesh.h"
 
 namespace Vitrane {
 namespace {
-
-VNPoint3 fromHost(const Host::Point3& p) {
-    return {p.x, p.y, p.z};
-}
-
-Host::Point3 toHost(const VNPoint3& p) {
-    return {p.x, p.y, p.z};
-}
 
 /// Replaces `list` by `make(0)` to `make(count - 1)`.
 template <class Record, class Make>
@@ -43,7 +36,7 @@ void importNormals(VNMesh& mesh, const Host::MeshNormalSpec& from, const std::ve
     if (from.normals.empty()) return;
     VNNormalSpec& to = mesh.normals;
     fill(to.normals, from.normals.size(),
-         [&](int i) { return VNNormal{fromHost(from.normals[i])}; });
+         [&](int i) { return VNNormal{ToVNPoint3(from.normals[i])}; });
     fill(to.faces, kept.size(), [&](int i) { return from.faces[kept[i]].normalID; });
     for (int face = 0; face < mesh.numFaces(); ++face) {
         for (const int normal : to.faces[face]) {
@@ -57,7 +50,7 @@ void importMapChannels(VNMesh& mesh, const Host::Mesh& host, const std::vector<i
         const Host::MeshMap* from = host.usableMap(entry.first);
         if (!from) continue;
         VNMapChannel& to = mesh.mapChannels[entry.first];
-        fill(to.verts, from->tv.size(), [&](int i) { return fromHost(from->tv[i]); });
+        fill(to.verts, from->tv.size(), [&](int i) { return ToVNPoint3(from->tv[i]); });
         fill(to.faces, kept.size(), [&](int i) { return from->tf[kept[i]].t; });
     }
 }
@@ -115,7 +108,7 @@ void exportSelections(const VNMesh& mesh, const ExportView& view, Host::Mesh& ho
 }
 
 void exportMapChannel(int id, const VNMapChannel& from, Host::MeshMap& to) {
-    fill(to.tv, from.verts.size(), [&](int i) { return toHost(from.verts[i]); });
+    fill(to.tv, from.verts.size(), [&](int i) { return ToHostPoint3(from.verts[i]); });
     fill(to.tf, from.faces.size(), [&](int i) { return Host::TVFace{from.faces[i]}; });
     to.flags = (to.flags & ~Host::MESHMAP_USER) | Host::MESHMAP_USED;
     if (id == Host::vertexColorChannel) to.flags |= Host::MESHMAP_VERTCOLOR;
@@ -126,7 +119,7 @@ void exportMapChannel(int id, const VNMapChannel& from, Host::MeshMap& to) {
 
 VNMesh::VNMesh(Host::Mesh& host, std::uint32_t parts) {
     fill(vertices, host.verts.size(), [&](int i) {
-        VNVertex vertex(fromHost(host.verts[i]));
+        VNVertex vertex(ToVNPoint3(host.verts[i]));
         setFlags(vertex.flags, VertexSelected, host.vertSel[i]);
         return vertex;
     });
@@ -150,7 +143,7 @@ bool VNMesh::toMaxMesh(Host::Mesh& host, VNExportOptions options) const {
     const ExportView view(*this, options);
     host.setNumVerts(numVertices());
     host.setNumFaces(numFaces());
-    fill(host.verts, vertices.size(), [&](int i) { return toHost(position(i)); });
+    fill(host.verts, vertices.size(), [&](int i) { return ToHostPoint3(position(i)); });
     fill(host.faces, faces.size(), [&](int i) { return exportFace(faces[i], view); });
     exportSelections(*this, view, host);
 
@@ -167,7 +160,7 @@ bool VNMesh::toMaxNormals(Host::Mesh& host) const {
     if (normals.normals.empty() || normals.faces.size() != host.faces.size()) return false;
     Host::MeshNormalSpec& to = host.SpecifyNormals();
     fill(to.normals, normals.normals.size(),
-         [&](int i) { return toHost(normals.normals[i].normal); });
+         [&](int i) { return ToHostPoint3(normals.normals[i].normal); });
     fill(to.faces, normals.faces.size(), [&](int i) {
         return Host::MeshNormalFace{normals.faces[i], Host::MeshNormalFace::allSpecified};
     });

@@ -63,8 +63,7 @@ struct VNCapOptions {
     // A loop is capped when one of its edges passes both masks; zero lets everything pass.
     std::uint32_t edgeMask = 0;    ///< For the edge's flags. Needs current edges.
     std::uint32_t vertexMask = 0;  ///< For the flags of each of its ends.
-    /// Where a hole leads a loop away from the masked edges, the cap cuts across and leaves it
-    /// open.
+    /// Where a hole leads a loop off the masked edges, the cap cuts across and leaves it open.
     bool bypassHoles = false;
 };
 
@@ -161,6 +160,8 @@ public:
         vertices.emplace_back(p, flags);
         return numVertices() - 1;
     }
+    /// Appends a copy of a face with all its data, and leaves the other parts to the caller.
+    VNFace& pushFace(const VNFace& face) { return faces.emplace_back(face); }
     /// Also gives the face a row of zeros in the current map channels and normals.
     void addFace(int v0, int v1, int v2, std::uint32_t smGroup = 0);
     /// Appends plain faces. Gives the index of the first, or -1 when there is none.
@@ -193,6 +194,9 @@ public:
     void buildElements(bool force = false);
     /// Lists the corners at each vertex in face order, skipping deleted faces.
     void buildVertexFaces(bool force = false);
+    void buildVertexTree(bool force = false);
+    /// Also brings the box up to date.
+    void buildTriangleTree(bool force = false);
 
     /// Adds `flags` to every live vertex without a face, and says whether there is one. Needs
     /// `ContentVertexFaces`.
@@ -225,10 +229,6 @@ public:
     void deleteFacesAndOrphans(const VNBitSet& faceSet);
 
     // Spatial queries. They need `buildTriangleTree`, and may run on many threads at once.
-
-    void buildVertexTree(bool force = false);
-    /// Also brings the box up to date.
-    void buildTriangleTree(bool force = false);
 
     /// Appends the faces that the ray may meet, when each is widened by `tolerance` of its own
     /// size. Says whether the list holds any.
@@ -269,12 +269,10 @@ public:
     // Editing
 
     /// Merges each group of selected vertices within `radius` of the group's first into one at
-    /// their centroid, and removes the others. Collapsed faces stay. Says whether any group was
-    /// found.
+    /// their centroid, and removes the others. Collapsed faces stay. Says whether any merged.
     bool weldByDistance(const VNBitSet& selection, float radius);
     /// The same, but the merged vertices stay in the list and join `weldedAway`, whose members are
-    /// never welded. Calls on disjoint selections share one vertex tree and one set of corner
-    /// lists.
+    /// never welded. Successive calls share one set of corner lists.
     bool weldByDistanceExcluding(const VNBitSet& selection, float radius, VNBitSet& weldedAway);
     /// The same for a selection given as ascending indices; costs nothing per unselected vertex.
     bool weldByDistanceExcluding(std::span<const int> selection, float radius,

@@ -128,6 +128,7 @@ struct VNFace {
 
     VNFaceDataMap& data() { return data_; }
     const VNFaceDataMap& data() const { return data_; }
+    void freeData() { data_ = {}; }
     /// Reads -1 wherever nothing has been set.
     VNShatter::VNShatterFaceData& shatterData() { return data_.shatter; }
     const VNShatter::VNShatterFaceData& shatterData() const { return data_.shatter; }
@@ -205,9 +206,10 @@ struct VNMapChannel {
 
 struct VNNormal {
     VNPoint3 normal;
-    /// The smoothing groups of the faces that use an imported normal; the element side of a new
-    /// one.
+    /// For an imported normal the smoothing groups of its faces, for a new one its element side.
     int tag = 0;
+
+    void setNormal(const VNPoint3& direction) { normal = direction; }
 };
 
 /// The specified normals of a mesh.

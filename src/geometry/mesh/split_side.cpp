@@ -52,7 +52,7 @@ void VNMesh::splitSide(VNFaceCorner side, int vertex) {
         vertexFaces.add(vertex, moved);
         for (int k = 0; k < 3; ++k) vertexFaces.add(second.v[k], {numFaces(), k});
     }
-    faces.push_back(second);
+    pushFace(second);
     invalidate(ContentEdges | ContentPolygons | ContentElements | ContentTriangleTree);
 }
 

@@ -3,6 +3,15 @@
 namespace Vitrane {
 namespace {
 
+/// Gathers the box around a share of the vertices.
+struct VNCalcBBox {
+    std::span<const VNVertex> vertices;
+    VNBBox box;
+
+    void operator()(int vertex) { box.expand(vertices[vertex].pos); }
+    void join(const VNCalcBBox& other) { box.expand(other.box); }
+};
+
 /// Empties the lists, leaving room in each for one item per corner at its vertex.
 template <class Item>
 void makeRoomPerCorner(VNVertexLists<Item>& lists, const VNMesh& mesh) {
@@ -91,9 +100,10 @@ void growElement(VNMesh& mesh, int seed) {
 
 void VNMesh::calcBBox(bool force) {
     if (has(ContentBBox) && !force) return;
-    bbox = guardedReduce(
-        0, numVertices(), VNBBox(), [&](VNBBox& box, int i) { box.expand(position(i)); },
-        [](VNBBox& box, const VNBBox& other) { box.expand(other); });
+    const VNCalcBBox whole =
+        guardedReduce(0, numVertices(), VNCalcBBox{vertices}, std::mem_fn(&VNCalcBBox::operator()),
+                      std::mem_fn(&VNCalcBBox::join));
+    bbox = whole.box;
     contentFlags |= ContentBBox;
 }
 

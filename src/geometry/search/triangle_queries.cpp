@@ -5,50 +5,10 @@
 #include <algorithm>
 #include <optional>
 
-#include <flann/algorithms/dist.h>
-#include <flann/algorithms/nn_index.h>
-
 #include "geometry/mesh/mesh.h"
-#include "geometry/search/triangle_tree.h"
+#include "geometry/search/triangle_index.h"
 
 namespace Vitrane {
-
-/// The triangle tree as one of FLANN's indices. It answers no search for neighbours, and has no
-/// file form.
-class KDTreeTrianglesIndex final : public flann::NNIndex<flann::L2<float>> {
-public:
-    static constexpr auto algorithm = static_cast<flann::flann_algorithm_t>(8);
-    static constexpr int leafSize = 10;
-
-    /// Builds the tree; the mesh is not needed afterwards.
-    explicit KDTreeTrianglesIndex(const VNMesh& mesh)
-        : NNIndex({{"algorithm", algorithm}, {"leaf_max_size", leafSize}}, {}), mesh_(&mesh) {
-        size_ = mesh.faces.size();
-        buildIndex();
-        mesh_ = nullptr;
-    }
-
-    const TriangleTree& tree() const { return tree_; }
-
-    NNIndex* clone() const override { return new KDTreeTrianglesIndex(*this); }
-    flann::flann_algorithm_t getType() const override { return algorithm; }
-    int usedMemory() const override { return static_cast<int>(tree_.usedBytes()); }
-    void loadIndex(FILE*) override { refuse(); }
-    void saveIndex(FILE*) override { refuse(); }
-    void findNeighbors(flann::ResultSet<float>&, const float*,
-                       const flann::SearchParams&) const override {}
-
-private:
-    static void refuse() {
-        throw flann::FLANNException("Functionality not supported by this index");
-    }
-    void freeIndex() override { tree_ = {}; }
-    void buildIndexImpl() override { tree_ = TriangleTree(*mesh_, leafSize); }
-
-    const VNMesh* mesh_;
-    TriangleTree tree_;
-};
-
 namespace {
 
 /// A ray, prepared for tests against boxes and faces that are widened by `margin` of their size.
@@ -152,7 +112,10 @@ auto appendTo(std::vector<int>& faceIds) {
 void VNMesh::buildTriangleTree(bool force) {
     if (has(ContentTriangleTree) && triangleIndex && !force) return;
     calcBBox();
-    triangleIndex = std::make_shared<const KDTreeTrianglesIndex>(*this);
+    const auto index = std::static_pointer_cast<KDTreeTrianglesIndex>(
+        std::shared_ptr(createIndex(KDTreeTrianglesIndexParams())));
+    index->build(*this);
+    triangleIndex = index;
     contentFlags |= ContentTriangleTree;
 }
 

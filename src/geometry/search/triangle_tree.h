@@ -19,6 +19,7 @@ public:
     /// Leaves out faces with a corner that is not finite.
     TriangleTree(const VNMesh& mesh, int leafSize);
 
+    std::size_t faceCount() const { return faceIds_.size(); }
     std::size_t usedBytes() const {
         return faceIds_.size() * sizeof(int) + boxes_.size() * sizeof(VNBBox);
     }

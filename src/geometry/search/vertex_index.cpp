@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include <flann/algorithms/dist.h>
 #include <flann/algorithms/kdtree_single_index.h>
 
 #include "geometry/mesh/mesh.h"
+#include "geometry/search/index_factory.h"
 
 namespace Vitrane {
 namespace {
@@ -35,7 +35,7 @@ private:
 
 struct VNVertexIndex::Tree {
     std::vector<float> coordinates;
-    flann::KDTreeSingleIndex<flann::L2<float>> index{flann::KDTreeSingleIndexParams(leafSize)};
+    std::unique_ptr<FlannIndex> index = createIndex(flann::KDTreeSingleIndexParams(leafSize));
 };
 
 VNVertexIndex::VNVertexIndex(std::span<const VNPoint3> points) : tree_(std::make_unique<Tree>()) {
@@ -45,7 +45,7 @@ VNVertexIndex::VNVertexIndex(std::span<const VNPoint3> points) : tree_(std::make
         for (int axis = 0; axis < 3; ++axis) tree_->coordinates.push_back(points[i][axis]);
     }
     if (ids_.empty()) return;
-    tree_->index.buildIndex(flann::Matrix<float>(tree_->coordinates.data(), ids_.size(), 3));
+    tree_->index->buildIndex(flann::Matrix<float>(tree_->coordinates.data(), ids_.size(), 3));
 }
 
 VNVertexIndex::~VNVertexIndex() = default;
@@ -57,7 +57,7 @@ void VNVertexIndex::findWithin(const VNPoint3& centre, float radius,
     static const flann::SearchParams exact(flann::FLANN_CHECKS_UNLIMITED);
     const float query[] = {centre.x, centre.y, centre.z};
     PointsWithin collector(radius, found);
-    tree_->index.findNeighbors(collector, query, exact);
+    tree_->index->findNeighbors(collector, query, exact);
     for (int& point : found) point = ids_[point];
     std::ranges::sort(found);
 }

@@ -11,8 +11,7 @@ namespace Vitrane {
 /// An immutable kd-tree over a copy of some points, for searches by radius.
 class VNVertexIndex {
 public:
-    /// Points that are not finite, or so far out that their distances would not be, are never
-    /// found.
+    /// Leaves out points that are not finite, or so far out that their distances would not be.
     explicit VNVertexIndex(std::span<const VNPoint3> points);
     ~VNVertexIndex();
 

@@ -1,6 +1,5 @@
 // Value and gradient noise on a cubic grid (Perlin 1985), simplex noise (Perlin 2001) and cellular
-// noise (Worley 1996). All randomness is a hash of the seed and a grid point, so there are no
-// tables.
+// noise (Worley 1996). All randomness is a hash of the seed and a grid point, not a table.
 
 #include "platform/noise/noise_kit.h"
 

@@ -71,8 +71,23 @@ std::vector<Outline> sieve() {
         star.push_back({radius * std::cos(angle), radius * std::sin(angle)});
     }
     std::vector<Outline> outlines{star};
-    for (int i = 0; i < 400; ++i) outlines.push_back(square(i % 20 * 3 - 30, i / 20 * 3 - 30, 2, true));
+    for (int i = 0; i < 400; ++i)
+        outlines.push_back(square(i % 20 * 3 - 30, i / 20 * 3 - 30, 2, true));
     return outlines;
+}
+
+TEST(Contours, TellWhereAPointLiesAlongAnEdgeAndInAPolygon) {
+    using enum EdgeLocation;
+    const Filling filling({square(0, 0, 4)});
+    const std::tuple<Point2d, EdgeLocation, PointLocation> cases[] = {
+        {{1, 1}, Left, PointLocation::Inside},      {{1, -1}, Right, PointLocation::Outside},
+        {{5, 0}, Beyond, PointLocation::Outside},   {{-1, 0}, Behind, PointLocation::Outside},
+        {{1, 0}, Between, PointLocation::Boundary}, {{0, 0}, AtStart, PointLocation::Boundary},
+        {{4, 0}, AtEnd, PointLocation::Boundary},   {{-1, 4}, Left, PointLocation::Outside}};
+    for (const auto& [p, alongEdge, inSquare] : cases) {
+        EXPECT_EQ(classifyPointEdge2D(p, {0, 0}, {4, 0}), alongEdge);
+        EXPECT_EQ(pointInPolygon2D(filling.cap.contour(0), p), inSquare);
+    }
 }
 
 TEST(Triangulation, CoversValidContoursExactlyOnce) {
@@ -82,19 +97,34 @@ TEST(Triangulation, CoversValidContoursExactlyOnce) {
         std::size_t groups;
     } cases[] = {
         {"clockwise", {square(0, 0, 4, true)}, 1},
-        {"comb", {{{0, 0}, {5, 0}, {5, 4}, {4, 4}, {4, 1}, {3, 1}, {3, 4}, {2, 4}, {2, 1}, {1, 1},
-                   {1, 4}, {0, 4}}}, 1},
+        {"comb",
+         {{{0, 0},
+           {5, 0},
+           {5, 4},
+           {4, 4},
+           {4, 1},
+           {3, 1},
+           {3, 4},
+           {2, 4},
+           {2, 1},
+           {1, 1},
+           {1, 4},
+           {0, 4}}},
+         1},
         {"repeated and collinear points", {{{0, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 2}, {1, 1}}}, 1},
         {"spike without width", {{{0, 0}, {4, 0}, {4, 2}, {9, 2}, {4, 2}, {4, 4}, {0, 4}}}, 1},
-        {"island with a lake", {square(3, 3, 2, true), square(0, 0, 8), square(2, 2, 4),
-                                square(1, 1, 6, true)}, 2},
+        {"island with a lake",
+         {square(3, 3, 2, true), square(0, 0, 8), square(2, 2, 4), square(1, 1, 6, true)},
+         2},
         {"inside out", {square(0, 0, 8, true), square(1, 1, 2)}, 1},
         {"hole in a corner", {square(0, 0, 8), {{0, 0}, {1, 3}, {3, 1}}}, 1},
         {"hole that touches every side", {square(0, 0, 8), {{4, 0}, {0, 4}, {4, 8}, {8, 4}}}, 1},
         {"holes that touch", {square(0, 0, 8), square(1, 1, 2, true), square(3, 3, 2, true)}, 1},
         {"closest points on either side of a long hole",
          {{{0, 0}, {20, 0}, {20, 20}, {10, 20}, {0, 20}},
-          {{1, 18}, {1, 19}, {19, 19}, {19, 18}}, square(9.5, 16, 1, true)}, 1},
+          {{1, 18}, {1, 19}, {19, 19}, {19, 18}},
+          square(9.5, 16, 1, true)},
+         1},
         {"thousands of points, hundreds of holes", sieve(), 1},
     };
     for (const auto& [name, outlines, groups] : cases) {
@@ -123,7 +153,8 @@ TEST(Triangulation, ClosesFaultyContoursOnlyWhenForced) {
 
 TEST(Triangulation, ATinyTwistInTheContourFoldsNextToNothing) {
     constexpr double twist = 1e-5;
-    const Filling filling({{{0, 0}, {8, 0}, {8, 8}, {8 + twist, 8 - twist}, {1, 1 + twist}, {4, 8}, {0, 8}}});
+    const Filling filling(
+        {{{0, 0}, {8, 0}, {8, 8}, {8 + twist, 8 - twist}, {1, 1 + twist}, {4, 8}, {0, 8}}});
     EXPECT_TRUE(filling.endsAtTheContours());
     EXPECT_NEAR(filling.coveredArea(), filling.area, 1e-3);
 }

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "platform/host/objects/tri_object.h"
+#include "support/mesh_checks.h"
+#include "support/shapes.h"
+#include "support/studio.h"
+
+namespace Vitrane::Testing {
+namespace {
+
+using enum Param;
+
+constexpr char refused[] = "PreShatter: Input mesh invalid";
+
+Host::Mesh bareBox(int faces = 12) {
+    Host::Mesh mesh = makeBox();
+    mesh.maps.clear();
+    mesh.setNumFaces(faces);
+    return mesh;
+}
+
+/// Gives a corner of the first face a vertex of its own, `gap` away, which opens two edges.
+Host::Mesh tornBox(float gap) {
+    Host::Mesh mesh = bareBox();
+    const int copy = mesh.getNumVerts();
+    mesh.setNumVerts(copy + 1);
+    mesh.verts[copy] = mesh.verts[mesh.faces[0].v[0]] + Host::Point3{gap, 0, 0};
+    mesh.faces[0].v[0] = copy;
+    return mesh;
+}
+
+/// A torn box with a sliver across each open edge: the first `count` of the two.
+Host::Mesh patchedBox(float gap, int count) {
+    Host::Mesh mesh = tornBox(gap);
+    const auto [copy, b, c] = mesh.faces[0].v;
+    const int a = bareBox().faces[0].v[0];
+    mesh.setNumFaces(14);
+    mesh.faces[12].v = {a, b, copy};
+    mesh.faces[13].v = {a, copy, c};
+    mesh.setNumFaces(12 + count);
+    return mesh;
+}
+
+TEST(PreShatter, RepairsAsFarAsItsSwitchesAllow) {
+    const struct {
+        const char* name;
+        Host::Mesh input;
+        Settings settings;
+        int faces;
+        bool closed, passes;
+    } cases[] = {
+        {"welded", tornBox(0.01f), {}, 12, true, true},
+        {"welded, and the collapsed sliver dropped", patchedBox(0.01f, 1), {}, 12, true, true},
+        {"too wide to weld, so capped", tornBox(1), {}, 14, true, true},
+        {"capped alone", tornBox(0.01f), {{mesh_pre_weld, 0}}, 14, true, true},
+        {"too wide to weld, and no caps", tornBox(1), {{mesh_pre_cap, 0}}, 12, false, false},
+        {"no repair chosen", tornBox(1), {{mesh_pre_weld, 0}, {mesh_pre_cap, 0}}, 12, false, true},
+        {"repair off", tornBox(1), {{mesh_pre_shatter, 0}}, 12, false, true},
+        {"no faces", bareBox(0), {}, 0, true, false}};
+    Studio studio;
+    for (const auto& [name, input, settings, faces, closed, passes] : cases) {
+        SCOPED_TRACE(name);
+        const Subject subject = studio.apply(studio.addNode(input));
+        subject.set(settings);
+        Studio::host().ReplacePrompt("");
+        const Host::Mesh output = subject.evaluate();
+        EXPECT_EQ(output.getNumFaces(), faces);
+        EXPECT_EQ(measure(output).openPieces == 0, closed);
+        EXPECT_EQ(studio.prompt() != refused, passes);
+    }
+}
+
+TEST(PreShatter, TheToleranceFollowsTheShortestEdgeThatHasALength) {
+    const std::pair<Host::Mesh, double> shortestEdges[] = {
+        {patchedBox(0.5f, 2), 0.5}, {patchedBox(0, 2), 100}, {patchedBox(0.001f, 1), 100}};
+    Studio studio;
+    for (const auto& [input, shortest] : shortestEdges) {
+        const Subject subject = studio.apply(studio.addNode(input));
+        subject.evaluate();
+        EXPECT_NEAR(subject.get(abs_err) / subject.get(relative_error), shortest, 1e-3);
+    }
+}
+
+TEST(PreShatter, ANewInputGetsNewCells) {
+    const auto object = Host::CreateNewTriObject(makeBox());
+    object->SetVertexKey(0, makeBox().verts);
+    object->SetVertexKey(100, makeBox({50, 50, 50}).verts);
+    Studio studio;
+    const Subject subject = studio.apply(*Studio::host().CreateObjectNode(object));
+    subject.choose(VoronoiType::Random);
+    subject.set({{voronoi_irr_num, 10}, {fragment_go, 1}});
+    const auto expectTenPiecesOf = [&](double volume) {
+        const MeshFigures figures = measure(subject.evaluate());
+        EXPECT_EQ(figures.pieces, 10);
+        EXPECT_NEAR(figures.volume, volume, 1e-4 * volume);
+    };
+    expectTenPiecesOf(1e6);
+    subject.set(mesh_pre_shatter, 0);
+    expectTenPiecesOf(1e6);
+    Studio::host().SetTime(100);
+    expectTenPiecesOf(125e3);
+}
+
+}  // namespace
+}  // namespace Vitrane::Testing
