@@ -3,11 +3,12 @@
 #include "platform/host/animation/control.h"
 #include "platform/host/scene/node.h"
 #include "plugin/modifier.h"
+#include "resources/bitmap_ids.h"
 
 namespace Vitrane::VNShatter {
 namespace {
 
-constexpr const char* iconPrefix = "SubObjectIcons";
+constexpr std::string_view iconPrefix = Images::subObjects.prefix;
 
 /// In the order of `GizmoId`.
 const Host::GenSubObjType subObjectTypes[] = {

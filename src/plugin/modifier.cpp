@@ -28,6 +28,13 @@ bool hasBox(const Host::ModContext& context) {
     return context.box && (context.box->IsEmpty() || std::isfinite(Length(context.box->Width())));
 }
 
+/// Null when the object has no triangles to give. Otherwise the result is the state's object.
+std::shared_ptr<Host::TriObject> ConvertToTriObject(Host::ObjectState& state, Host::TimeValue t) {
+    std::shared_ptr<Host::TriObject> object = Host::asTriObject(state, t);
+    if (object) state.obj = object;
+    return object;
+}
+
 void adoptContext(VNShatter& engine, const Host::ModContext& context) {
     if (hasBox(context)) engine.modContextBox = toVNBBox(*context.box);
     engine.modContextTM = ToVNMatrix4(context.tm.value_or(Host::Matrix3{}));
@@ -90,12 +97,11 @@ void VitraneShatter::Load() {
 
 void VitraneShatter::ModifyObject(Host::TimeValue t, Host::ModContext& context,
                                   Host::ObjectState& state, Host::INode* node) {
-    const std::shared_ptr<Host::TriObject> object = Host::asTriObject(state, t);
+    const std::shared_ptr<Host::TriObject> object = ConvertToTriObject(state, t);
     if (!object) {
         ReplacePrompt("The object is not geometric!");
         return;
     }
-    state.obj = object;
     VNShatter& engine = engineFor(t, context, object->GetMesh());
 
     {

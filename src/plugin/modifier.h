@@ -214,8 +214,9 @@ private:
     /// The Lattice gizmo without its translation, as the lattices have it; empty when unknown.
     std::optional<Host::Matrix3> latticeAxes_;
 
+    /// The list of objects is being refilled.
     bool listingObjects_ = false;
-    int subObjectLevel_ = 0;
+    int subObjectLevel_ = objectLevel;
     std::optional<CommandModes> commandModes_;  ///< While the modifier is being edited.
 };
 

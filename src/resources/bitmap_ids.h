@@ -4,12 +4,7 @@
 
 namespace Vitrane::VNShatter {
 
-/// Two bitmaps that hold a row of equally sized images: their colours and their mask.
-struct ImageStrip {
-    int bitmapId = 0;
-    int maskId = 0;
-    Win::Size imageSize;
-};
+using Win::ImageStrip;
 
 namespace Images {
 
@@ -25,6 +20,8 @@ inline constexpr ImageStrip objectKinds{145, 144, {16, 16}};
 inline constexpr ImageStrip fragmentTypes{901, 900, {44, 44}};
 /// Interactive update enabled and disabled, then the open and the closed lock.
 inline constexpr ImageStrip tools{902, 903, {22, 22}};
+/// The six gizmos, in the order of their sub-object levels.
+inline constexpr Win::IconFile subObjects{"SubObjectIcons", {905, 904, {22, 22}}};
 
 }  // namespace Images
 

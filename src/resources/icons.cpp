@@ -50,7 +50,7 @@ Icon tetrahedron(const Tones& tones) {
 }
 
 Icon shatteredDisc(const Tones& tones) {
-    static constexpr Spot seeds[] = {{21, 22}, {12, 12}, {25, 9},  {34, 18},
+    static constexpr Spot seeds[] = {{21, 22}, {12, 12}, {25, 9}, {34, 18},
                                      {32, 31}, {20, 35}, {9, 26}};
     Icon icon;
     for (int index = 0; const Spot seed : seeds) {
@@ -73,7 +73,8 @@ Icon twelveTetrahedra(const Tones& tones) {
 }
 
 Icon randomCloud() {
-    return dots(warm[0], 1.6f, {{5, 6}, {12, 4.5f}, {17, 9}, {10, 11}, {5, 15}, {11, 17.5f}, {17, 16}});
+    return dots(warm[0], 1.6f,
+                {{5, 6}, {12, 4.5f}, {17, 9}, {10, 11}, {5, 15}, {11, 17.5f}, {17, 16}});
 }
 
 Icon customCloud() {
@@ -89,7 +90,9 @@ Icon radialCloud() {
 }
 
 Icon cube(const Tones& tones, float middle, float radius) {
-    const auto at = [=](float x, float y) { return Spot{middle + x * radius, middle + y * radius}; };
+    const auto at = [=](float x, float y) {
+        return Spot{middle + x * radius, middle + y * radius};
+    };
     const Spot center = at(0, 0);
     return facets(tones, {{at(0, -1), at(0.87f, -0.5f), center, at(-0.87f, -0.5f)},
                           {at(-0.87f, -0.5f), center, at(0, 1), at(-0.87f, 0.5f)},
@@ -97,7 +100,9 @@ Icon cube(const Tones& tones, float middle, float radius) {
 }
 
 Icon spline() {
-    return {{stroke({{2, 12}, {3.5f, 6}, {6, 4.5f}, {8, 8}, {10, 11.5f}, {12.5f, 10}, {14, 4}}, 1.6f), warm[0]}};
+    return {
+        {stroke({{2, 12}, {3.5f, 6}, {6, 4.5f}, {8, 8}, {10, 11.5f}, {12.5f, 10}, {14, 4}}, 1.6f),
+         warm[0]}};
 }
 
 Icon particles() {
@@ -114,6 +119,57 @@ Icon padlock(Color color, float shackleX) {
     return {{intersection(shackle, box(0, 0, 22, 11)), color},
             {box(5, 10, 17, 18), color},
             {stroke({{11, 13}, {11, 15}}, 2), dark}};
+}
+
+Icon latticeGizmo() {
+    constexpr Spot a{3, 3}, b{19, 3}, c{19, 19}, d{3, 19};
+    return {{stroke({{11, 3}, {19, 11}, {11, 19}, {3, 11}, {11, 3}, {11, 19}}, 1.1f), warm[1]},
+            {stroke({{3, 11}, {19, 11}}, 1.1f), warm[1]},
+            {stroke({a, b, c, d, a}, 1.5f), warm[0]}};
+}
+
+/// A chequerboard.
+Icon mappingGizmo() {
+    Icon icon;
+    for (const float top : {2.f, 8.f, 14.f}) {
+        for (const float left : {2.f, 8.f, 14.f}) {
+            icon.push_back({box(left, top, left + 6, top + 6), icon.size() % 2 ? white : warm[1]});
+        }
+    }
+    return icon;
+}
+
+/// A block whose corner has broken off.
+Icon damageGizmo() {
+    constexpr Spot notch{10, 12};
+    return {{polygon({{2, 5}, {8, 5}, {10, 12}, {10, 20}, {2, 20}}), grey[1]},
+            {polygon({{9, 12}, notch, {17, 14}, {17, 20}, {9, 20}}), grey[1]},
+            {polygon({{11.5f, 2}, {20, 2}, {20, 11}, {13.5f, 9}}), warm[1]}};
+}
+
+Icon clustersGizmo() {
+    static constexpr Spot seeds[] = {{6, 7}, {15, 6}, {7, 16}, {15, 14}};
+    const Color colors[] = {warm[0], grey[0], grey[2], warm[1]};
+    Icon icon;
+    for (const Spot seed : seeds) {
+        icon.push_back({intersection(shrunk(cell(seed, seeds), 0.7f), box(2, 2, 20, 20)),
+                        colors[icon.size()]});
+    }
+    return icon;
+}
+
+Icon centerGizmo() {
+    return {{stroke({{2.5f, 11}, {19.5f, 11}}, 1.6f), grey[0]},
+            {stroke({{11, 2.5f}, {11, 19.5f}}, 1.6f), grey[0]},
+            {outline(disc({11, 11}, 5.5f), 1.8f), warm[1]}};
+}
+
+/// A picture of hills under the sun.
+Icon mapGizmo() {
+    return {{polygon({{8, 9}, {14, 17}, {3, 17}}), warm[1]},
+            {polygon({{14, 12}, {19, 17}, {9, 17}}), warm[2]},
+            {disc({15, 8}, 2), warm[0]},
+            {outline(box(2.5f, 3.5f, 19.5f, 17.5f), 1.2f), grey[0]}};
 }
 
 void addStrip(std::vector<Win::Bitmap>& bitmaps, const ImageStrip& strip,
@@ -137,15 +193,21 @@ void addStrip(std::vector<Win::Bitmap>& bitmaps, const ImageStrip& strip,
 std::vector<Win::Bitmap> paintBitmaps() {
     std::vector<Win::Bitmap> bitmaps;
     addStrip(bitmaps, Images::switches,
-             {slider(dark, grey[1], 14), slider({255, 96, 0}, white, 40), slider({56, 58, 63}, faint, 27)});
-    addStrip(bitmaps, Images::pointClouds, {randomCloud(), customCloud(), radialCloud(), cube(warm, 11, 9)});
+             {slider(dark, grey[1], 14), slider({255, 96, 0}, white, 40),
+              slider({56, 58, 63}, faint, 27)});
+    addStrip(bitmaps, Images::pointClouds,
+             {randomCloud(), customCloud(), radialCloud(), cube(warm, 11, 9)});
     addStrip(bitmaps, Images::lattices,
-             {fiveTetrahedra(warm), fiveTetrahedra(grey), twelveTetrahedra(warm), twelveTetrahedra(grey)});
+             {fiveTetrahedra(warm), fiveTetrahedra(grey), twelveTetrahedra(warm),
+              twelveTetrahedra(grey)});
     addStrip(bitmaps, Images::objectKinds, {cube(warm, 8, 7.5f), spline(), particles()});
     addStrip(bitmaps, Images::fragmentTypes,
              {tetrahedron(warm), tetrahedron(grey), shatteredDisc(warm), shatteredDisc(grey)});
     addStrip(bitmaps, Images::tools,
              {lightning(white), lightning(grey[2]), padlock(grey[1], 15.5f), padlock(white, 11)});
+    addStrip(bitmaps, Images::subObjects.strip,
+             {latticeGizmo(), mappingGizmo(), damageGizmo(), clustersGizmo(), centerGizmo(),
+              mapGizmo()});
     return bitmaps;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/windows/resources.h"
+#include "resources/bitmap_ids.h"
 
 namespace Vitrane::VNShatter {
 
@@ -10,7 +11,8 @@ std::span<const Win::Bitmap> iconBitmaps();
 
 /// Everything that the library's module handle gives access to.
 inline const Win::Resources& resources() {
-    static const Win::Resources all{stringTable(), dialogTemplates, iconBitmaps};
+    static const Win::Resources all{
+        stringTable(), dialogTemplates, iconBitmaps, {&Images::subObjects, 1}};
     return all;
 }
 

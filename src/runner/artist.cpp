@@ -91,7 +91,7 @@ Host::GraphicsWindow Artist::drawing(int level) {
     return std::move(*view.getGW());
 }
 
-const Host::CommandPanel& Artist::openPanel() {
+const Host::Interface& Artist::openPanel() {
     // A type that a script chose gets its controls only when the rollouts are made.
     host().EndEditing();
     host().BeginEditing(*modifier_);

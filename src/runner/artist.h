@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/host/params/param_block.h"
+#include "platform/host/scene/interface.h"
 #include "platform/host/scene/modifier.h"
-#include "platform/host/ui/command_panel.h"
 #include "platform/host/viewport/graphics_window.h"
 #include "runner/options.h"
 #include "runner/placed_mesh.h"
@@ -42,7 +42,7 @@ public:
     Host::GraphicsWindow drawing(int level);
 
     /// Brings all the rollouts up to date, and opens them.
-    const Host::CommandPanel& openPanel();
+    const Host::Interface& openPanel();
 
     /// Presses a button that makes nodes, and gives those. Throws `GaveUp` when there are none.
     std::vector<PlacedMesh> press(std::string_view button);

@@ -160,6 +160,11 @@ TEST_F(Actions, ASnapshotIsTheWholeResultOverItsSource) {
     EXPECT_EQ(made[0]->GetName(), "Object001_snapshot_001");
     EXPECT_TRUE(worldMesh(*made[0]) == result);
 
+    box.set(voronoi_irr_num, 1'000'000);
+    box.evaluate();
+    EXPECT_TRUE(nodesMadeBy(box, damage_opt_snapshot).empty());
+    EXPECT_EQ(studio.prompt(), "Snapshot: success 0, failed 1");
+
     studio.host().EndEditing();
     EXPECT_TRUE(nodesMadeBy(box, damage_opt_snapshot).empty());
 }
@@ -189,6 +194,8 @@ TEST_F(Actions, ScriptsSetAndGetThePointCloud) {
     ASSERT_EQ(getPC(nullptr).size(), 400u);
     EXPECT_NEAR(getPC(&twin)[7].x, getPC(&box.node())[7].x + 1000, 1e-3);
     EXPECT_TRUE(getPC(&studio.addNode(makeBox())).empty());
+    studio.host().EndEditing();
+    EXPECT_TRUE(getPC(nullptr).empty());
 
     box.choose(VoronoiType::Custom);
     EXPECT_THAT([&] { setPC({}, false); },
@@ -209,6 +216,8 @@ TEST_F(Actions, ScriptsExplodeAnyNodeIntoItsElements) {
         return std::get<std::vector<INode*>>(
             external.Invoke("explodeToElements", {node, true, std::string("_e")}));
     };
+    EXPECT_THAT([&] { external.Invoke("GetPC"); },
+                ThrowsMessage<Host::MAXException>("VNExternal has no function GetPC."));
     EXPECT_THAT(
         [&] { explode(nullptr); },
         ThrowsMessage<Host::MAXException>("The specified node value cannot be null or undefined."));
@@ -223,6 +232,11 @@ TEST_F(Actions, ScriptsExplodeAnyNodeIntoItsElements) {
     box.node().SetNodeTM(0, placement);
     const std::vector<INode*> pieces = explode(&box.node());
     ASSERT_EQ(pieces.size(), 6u);
+    for (Host::FPInterface* published : {&external, &box.script()}) {
+        Host::FPValue result;
+        EXPECT_EQ(published->_dispatch_fn(7, 0, result, Host::FPParams({})),
+                  Host::FPS_NO_SUCH_FUNCTION);
+    }
     EXPECT_EQ(pieces[5]->GetName(), "Object001_e006");
     for (INode* piece : pieces) expectBoxSurface(worldMesh(*piece));
     EXPECT_FALSE(box.node().IsInScene());

@@ -60,7 +60,8 @@ TEST_F(Changes, AChangeRecomputesItsOwnStageAndTheLaterOnesOnly) {
         {damage_scr_width, 5, "", false},  {clusters_by_half_count, 4, "C"},
         {clusters_preview_scale, 80, ""},  {mesh_relax, 0.6, ""},
         {mesh_material_id, 3, ""},         {mesh_map_scale, 2, ""},
-        {explode_glue, 0, "", false},
+        {explode_glue, 0, "", false},      {mesh_optimize, 1, "", false},
+        {mesh_optimize, 0, "DC", false},
     };
     for (const auto& [param, value, stages, shows] : cases) {
         SCOPED_TRACE(idOf(param));
@@ -79,6 +80,64 @@ TEST_F(Changes, AChangeRecomputesItsOwnStageAndTheLaterOnesOnly) {
         box.evaluate();
         EXPECT_EQ(stagesRun(), stages) << static_cast<int>(gizmo);
     }
+}
+
+TEST_F(Changes, AChangeAsksForAnEvaluationOnlyWhenItCanShow) {
+    struct Case {
+        Param param;
+        Settings needs;  ///< Without any one of these, the change cannot show.
+    };
+    const Setting fragmenting{fragment_go, 1}, damaging{damage_go, 1}, clustering{clusters_go, 1};
+    const Case cases[] = {
+        {fragment_seed, {}},
+        {relative_error, {}},
+        {mesh_pre_cap, {{mesh_pre_shatter, 1}}},
+        {damage_random, {damaging}},
+        {damage_chnk_size, {damaging, {damage_chnk_count, 1}}},
+        {damage_scr_bend, {damaging, {damage_scr_count, 1}}},
+        {clusters_go, {fragmenting}},
+        {clusters_seed, {fragmenting, clustering}},
+        {clusters_use_damage, {fragmenting, damaging, clustering}},
+        {clusters_single_remove, {fragmenting, clustering, {clusters_single_amount, 5}}},
+        {mesh_glue, {fragmenting, clustering}},
+        {mesh_relax, {fragmenting, damaging, {mesh_glue, 1}}},
+        {mesh_map_scale, {fragmenting}},
+        {preserve_normals, {{preserve_normals, 1}}},
+    };
+    for (const auto& [param, needs] : cases) {
+        SCOPED_TRACE(idOf(param));
+        const Subject box = studio.shatter(makeBox(), VoronoiType::Random,
+                                           {{voronoi_irr_num, 4}, {fragment_go, 0}});
+        const auto asks = [&box, param = param] {
+            box.evaluate();
+            box.set(param, box.get(param));
+            return box.node().needsEvaluation(0);
+        };
+        box.set(needs);
+        EXPECT_TRUE(asks());
+        for (const Setting& need : needs) {
+            box.set(need.param, 0);
+            EXPECT_FALSE(asks()) << idOf(need.param);
+            box.set({need});
+        }
+    }
+}
+
+TEST_F(Changes, OnlyALimitBelowTheFragmentsOnShowOrANewShapeCutsAgain) {
+    const Subject box = shattered(VoronoiType::Random, {{voronoi_irr_num, 1100}});
+    const auto inputChanges = [&](Host::PartID parts) {
+        box.node().GetObjectRef().NotifyDependents(Host::FOREVER, parts, Host::REFMSG_CHANGE);
+        box.evaluate();
+        return stagesRun();
+    };
+    EXPECT_EQ(inputChanges(Host::PART_TEXMAP | Host::PART_MTL), "");
+    EXPECT_EQ(inputChanges(Host::PART_GEOM), "F");
+
+    box.set(max_tet_amount, 1100);
+    EXPECT_FALSE(box.node().needsEvaluation(0));
+    box.set(max_tet_amount, 1099);
+    box.evaluate();
+    EXPECT_EQ(studio.prompt(), "Fragment is canceled. Increase Limit");
 }
 
 TEST_F(Changes, AHeldCountTakesTheOthersAlongAndCutsOnceOnRelease) {
@@ -190,6 +249,19 @@ TEST_F(Changes, CustomPointsFollowTheLatticeGizmoButAreNeverOverwrittenByOtherSe
         box.move(GizmoId::Lattice, {0, 8, 0});
         EXPECT_EQ(points(), fresh);
     }
+}
+
+TEST_F(Changes, PickedPointsStayWithTheirSourcesWhenTheLatticeGizmoMoves) {
+    const Subject box = shattered(VoronoiType::Object, {{fragment_go, 0}});
+    box.addSource(studio.addNode(makeBox({20, 20, 20})));
+    const auto points = [&] {
+        box.evaluate();
+        return std::get<std::vector<Point3>>(box.script().Invoke("GetPC", {{}}));
+    };
+    const std::vector<Point3> before = points();
+    ASSERT_EQ(before.size(), 8u);
+    box.move(GizmoId::Lattice, {0, 8, 0});
+    EXPECT_EQ(points(), before);
 }
 
 TEST_F(Changes, AResetIsOneUndoEntryAndEachReplayShows) {

@@ -28,6 +28,28 @@ TEST(Library, OffersOneModifierClassAndExportsNothingElse) {
     EXPECT_EQ(library.module().GetProcAddress<void()>("_ZN7Vitrane13taskSchedulerE"), nullptr);
 }
 
+TEST(Library, EachSubObjectLevelHasAnIconOfItsOwn) {
+    Studio studio;
+    studio.apply(studio.addNode(makeBox()));
+    std::vector<std::string> names;
+    std::set<std::vector<int>> outlines;
+    for (const auto& [name, icons, icon] : studio.host().editedStackEntry().levels) {
+        names.push_back(name);
+        ASSERT_TRUE(icons.has(icon)) << name;
+        std::vector<int> opacities;
+        for (int y = 0; y < icons.imageSize().height; ++y) {
+            for (int x = 0; x < icons.imageSize().width; ++x) {
+                opacities.push_back(icons.pixel(icon, x, y).opacity);
+            }
+        }
+        EXPECT_THAT(opacities, testing::IsSupersetOf({0, 255})) << name;
+        outlines.insert(opacities);
+    }
+    EXPECT_THAT(names,
+                testing::ElementsAre("Lattice", "Mapping", "Damage", "Clusters", "Center", "Map"));
+    EXPECT_EQ(outlines.size(), names.size());
+}
+
 TEST(Parameters, EachHasItsOwnIdANameOnShowAndADefaultInItsRange) {
     const Host::PluginLibrary& library = Studio::library();
     std::set<Host::ParamID> ids;

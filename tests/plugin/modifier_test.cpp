@@ -3,6 +3,7 @@
 #include "platform/host/objects/tri_object.h"
 #include "platform/host/scene/scene_file.h"
 #include "platform/host/viewport/gizmo_drag.h"
+#include "platform/windows/keyboard.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
 #include "support/studio.h"
@@ -97,6 +98,33 @@ TEST(Modifier, AContextWithoutABoxTakesTheMeshsAndAnEmptyOneIsRefused) {
     EXPECT_EQ(applyIn({}).gizmo(GizmoId::Lattice).GetValue(0), Host::TransMatrix({7, 8, 9}));
     applyIn({.box = Host::Box3()});
     EXPECT_EQ(studio.prompt(), "Sub-object selection: No selected items");
+}
+
+TEST(Modifier, EscapeCountsOnlyDuringAStageAndWhileTheHostIsInFront) {
+    Studio studio;
+    const Subject box = studio.shatter(makeBox(), VoronoiType::Random, {{voronoi_irr_num, 20}});
+    const auto outcome = [&] {
+        box.set(fragment_seed, box.get(fragment_seed) + 1);
+        box.evaluate();
+        return studio.prompt();
+    };
+    Win::pressKey(Win::Key::Escape);
+    Win::releaseKey(Win::Key::Escape);
+    EXPECT_EQ(outcome(), "Fragment is done.");
+
+    const Win::FrameWindow otherApplication{Win::GetCurrentProcessId() + 1};
+    for (const auto* front : std::array<const Win::FrameWindow*, 2>{&otherApplication, nullptr}) {
+        Win::SetForegroundWindow(front);
+        studio.pressEscapeAt("%");
+        EXPECT_EQ(outcome(), "Fragment is done.");
+    }
+    Win::SetForegroundWindow(Win::mainWindow());
+
+    // With the panel closed there is no button to release, so the next evaluation tries again.
+    studio.host().EndEditing();
+    studio.pressEscapeAt("%");
+    EXPECT_EQ(outcome(), "The Fragment process aborted");
+    EXPECT_EQ(measure(box.evaluate()).pieces, 20);
 }
 
 TEST(Modifier, NodesThatShareItHaveAnEngineEachAndFollowItsSettings) {

@@ -58,4 +58,15 @@ const Bitmap* LoadBitmap(const Module* module, int id) {
     return find(module->resources().bitmaps(), id);
 }
 
+ImageList loadImages(const Module* module, const ImageStrip& strip) {
+    return {strip.imageSize, LoadBitmap(module, strip.bitmapId), LoadBitmap(module, strip.maskId)};
+}
+
+ImageList loadIconFile(const Module* module, std::string_view prefix) {
+    if (!module) return {};
+    const std::span<const IconFile> files = module->resources().iconFiles;
+    const auto file = std::ranges::find(files, prefix, &IconFile::prefix);
+    return file == files.end() ? ImageList() : loadImages(module, file->strip);
+}
+
 }  // namespace Win

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/windows/image_list.h"
 #include "platform/windows/resources.h"
 
 namespace Win {
@@ -45,6 +46,10 @@ private:
 std::optional<std::string> LoadString(const Module* module, int id);
 const DialogTemplate* LoadDialog(const Module* module, int id);
 const Bitmap* LoadBitmap(const Module* module, int id);
+
+/// Each gives an empty list when the module is null or lacks the images.
+ImageList loadImages(const Module* module, const ImageStrip& strip);
+ImageList loadIconFile(const Module* module, std::string_view prefix);
 
 // The requests of an entry routine. This system always grants them: resources come in one language,
 // libraries are never told of threads, and the standard controls need no registration.

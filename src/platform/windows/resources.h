@@ -63,12 +63,26 @@ struct Bitmap {
     std::vector<Color> pixels;  ///< Row by row, from the top.
 };
 
+/// Two bitmaps that hold a row of equally sized images: their colours and their mask.
+struct ImageStrip {
+    int bitmapId = 0;
+    int maskId = 0;
+    Size imageSize;
+};
+
+/// Images that the host finds by name, and numbers from 1.
+struct IconFile {
+    std::string_view prefix;
+    ImageStrip strip;
+};
+
 /// What a library carries besides its code. Dialogs and bitmaps are made on first use, so that a
 /// library that shows nothing does not pay for them.
 struct Resources {
     std::span<const StringResource> strings;
     std::span<const DialogTemplate> (*dialogs)() = nullptr;
     std::span<const Bitmap> (*bitmaps)() = nullptr;
+    std::span<const IconFile> iconFiles;
 };
 
 }  // namespace Win

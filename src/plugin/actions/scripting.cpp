@@ -59,8 +59,9 @@ private:
     static std::vector<Host::INode*> explodeToElements(Host::INode* node, bool deleteOriginal,
                                                        const std::string& suffix,
                                                        Host::TimeValue t) {
-        if (!node)
+        if (!node) {
             throw Host::MAXException("The specified node value cannot be null or undefined.");
+        }
         const std::shared_ptr<Host::TriObject> object =
             Host::asTriObject(node->EvalWorldState(t), t);
         if (!object) {

@@ -93,20 +93,15 @@ Host::RefResult VitraneShatter::parameterChanged(Param param, Host::TimeValue t)
     }
     if (param == voronoi_custom_points) seedsCurrent_ = false;
 
-    const Reaction* reaction = reactionTo(param);
-    if (!reaction) return Host::REF_SUCCEED;
-    const auto holds = [change = Change{*this, read}](Condition condition) {
-        return !condition || condition(change);
-    };
-    if (!holds(reaction->onlyIf)) return Host::REF_DONTCARE;
-    const bool waits = !IsSpinnerIdle() && !holds(reaction->interactive);
-    if (waits && reaction->whileWaiting.empty()) return Host::REF_DONTCARE;
+    const Change change{*this, read};
+    const Reaction& reaction = reactionTo(param, change);
+    const bool waits = !IsSpinnerIdle() && !change.meets(reaction.interactive);
+    if (waits && reaction.whileWaiting.empty()) return Host::REF_DONTCARE;
 
-    for (const Invalidation invalidation :
-         waits ? reaction->whileWaiting : reaction->invalidations) {
+    for (const Invalidation invalidation : waits ? reaction.whileWaiting : reaction.invalidations) {
         forEachEngine(invalidation);
     }
-    return holds(reaction->shows) ? Host::REF_SUCCEED : Host::REF_DONTCARE;
+    return change.meets(reaction.shows) ? Host::REF_SUCCEED : Host::REF_DONTCARE;
 }
 
 void VitraneShatter::keepCompanionsInStep(Param param, Host::TimeValue t) {

@@ -51,6 +51,7 @@ bool debrisPossible(const Change& change) {
 
 /// A limit that the fragments on show keep to leaves them alone.
 bool limitBelowFragments(const Change& change) {
+    if (!on<fragment_go>(change)) return false;
     std::int64_t fragments = 0;
     for (const Application& application : change.modifier.applications()) {
         if (application.engine) fragments += application.engine->fragment.fragmentCount;
@@ -188,6 +189,10 @@ const Reaction reactions[] = {
      .shows = gluing},
     {.params = {mesh_optimize},
      .invalidations = {InvalidateDamSTR, InvalidateClSTR},
+     .onlyIf = on<mesh_glue, mesh_optimize>,
+     .shows = damagingOrClustering},
+    {.params = {mesh_optimize},
+     .invalidations = {InvalidateDamTotal, InvalidateClClustering},
      .onlyIf = on<mesh_glue>,
      .shows = damagingOrClustering},
     {.params = {mesh_material_id},
@@ -229,18 +234,22 @@ constexpr GizmoReaction gizmoReactions[] = {
 
 }  // namespace
 
-const Reaction* reactionTo(Param param) {
-    const auto row = std::ranges::find_if(reactions, [param](const Reaction& reaction) {
-        return std::ranges::count(reaction.params, param) > 0;
-    });
-    return row == std::end(reactions) ? nullptr : row;
+const Reaction& reactionTo(Param param, const Change& change) {
+    static const Reaction unlisted;
+    static const Reaction ignored{.shows = never};
+    const Reaction* fallback = &unlisted;
+    for (const Reaction& row : reactions) {
+        if (std::ranges::count(row.params, param) == 0) continue;
+        if (change.meets(row.onlyIf)) return row;
+        fallback = &ignored;
+    }
+    return *fallback;
 }
 
 Invalidation invalidationFor(GizmoId gizmo, const Change& change) {
     const GizmoReaction& row = *std::ranges::find(gizmoReactions, gizmo, &GizmoReaction::gizmo);
-    const bool waits =
-        change.modifier.GetIgnoreGizmoNotify() && row.interactive && !row.interactive(change);
-    return waits || (row.onlyIf && !row.onlyIf(change)) ? nullptr : row.invalidation;
+    const bool waits = change.modifier.GetIgnoreGizmoNotify() && !change.meets(row.interactive);
+    return waits || !change.meets(row.onlyIf) ? nullptr : row.invalidation;
 }
 
 }  // namespace Vitrane::VNShatter

@@ -22,10 +22,15 @@ void ModDlgProcMain::initialize(const Event& event) {
     dressButton(dialog, Check, Ctl::pickObject);
     dressButton(dialog, Push, Ctl::removeObject);
     objectListOf(dialog).setLook(
-        {Host::Colors::window, Host::Colors::windowText, loadImages(Images::objectKinds)});
+        {Host::Colors::window, Host::Colors::windowText, ownImages(Images::objectKinds)});
 
-    layout_.emplace(dialog);
+    UpdateLayout(dialog);
     UpdateState(event.t);
+}
+
+void ModDlgProcMain::UpdateLayout(Win::Dialog& dialog) {
+    layout_.emplace(dialog);
+    layoutValid_ = false;
 }
 
 void ModDlgProcMain::UpdateState(Host::TimeValue t) {

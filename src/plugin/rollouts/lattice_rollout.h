@@ -23,6 +23,7 @@ private:
     void spinnerTouched(const Event& event) override { captureLockRatios(event); }
     bool followsDrags(const Event& event) const override;
 
+    void UpdateLayout(Win::Dialog& dialog);
     void SelectTypeButton(Host::TimeValue t, TypeChoice type);
     void captureLockRatios(const Event& event);
 

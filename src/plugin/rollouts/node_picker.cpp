@@ -79,7 +79,7 @@ bool VNVoronoiNodePicker::HitTest(const Host::ViewportClick& click) {
 }
 
 bool VNVoronoiNodePicker::Pick(const Host::ViewportClick& click) {
-    const bool wantsMore = Win::GetKeyState(Win::Key::Shift);
+    const bool wantsMore = pickArmed_ && Win::GetKeyState(Win::Key::Shift);
     if (click.closestHit) {
         if (pickCount_++ == 0) {
             Host::theHold.Begin();

@@ -73,7 +73,7 @@ void dressButton(Win::Dialog& dialog, ButtonStyle style, int id) {
     const ButtonLook& look = *std::ranges::find(looks, style, &ButtonLook::style);
     button->SetType(look.type);
     button->SetHighlightColor(highlight);
-    if (look.strip) button->SetImage(loadImages(*look.strip), look.images, look.size);
+    if (look.strip) button->SetImage(ownImages(*look.strip), look.images, look.size);
 }
 
 void dressButtons(Win::Dialog& dialog, ButtonStyle style, std::initializer_list<Param> params) {
@@ -84,9 +84,8 @@ void setButtonCheck(Win::Dialog& dialog, int id, bool on) {
     if (auto* button = dialog.GetDlgItem<Host::ICustButton>(id)) button->SetCheck(on);
 }
 
-Win::ImageList loadImages(const ImageStrip& strip) {
-    return {strip.imageSize, Win::LoadBitmap(moduleHandle(), strip.bitmapId),
-            Win::LoadBitmap(moduleHandle(), strip.maskId)};
+Win::ImageList ownImages(const ImageStrip& strip) {
+    return Win::loadImages(moduleHandle(), strip);
 }
 
 }  // namespace Vitrane::VNShatter

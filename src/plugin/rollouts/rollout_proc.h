@@ -60,6 +60,7 @@ void dressButtons(Win::Dialog& dialog, ButtonStyle style, std::initializer_list<
 
 void setButtonCheck(Win::Dialog& dialog, int id, bool on);
 
-Win::ImageList loadImages(const ImageStrip& strip);
+/// Images from the library's own resources.
+Win::ImageList ownImages(const ImageStrip& strip);
 
 }  // namespace Vitrane::VNShatter

@@ -87,7 +87,7 @@ TypeLayout::TypeLayout(Win::Dialog& dialog)
       templateGroupRect_(dialog.GetDlgItem(Group::typeSettings)->rect()) {
     for (const TypeButton& type : typeButtons) {
         auto* toolbar = dialog.GetDlgItem<Host::ICustToolbar>(controlOf(type.choice.param));
-        Host::ICustButton& button = toolbar->AddTool(type.id, loadImages(type.strip), type.images);
+        Host::ICustButton& button = toolbar->AddTool(type.id, ownImages(type.strip), type.images);
         button.SetHighlightColor(chosenTypeColor);
         button.SetTooltip(GetString(type.tooltipId));
     }

@@ -1,6 +1,7 @@
 #include "runner/pictures/panel_picture.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "platform/host/ui/custom_controls.h"
 #include "platform/host/ui/param_map.h"
@@ -25,7 +26,9 @@ constexpr Color dimText{130, 135, 143};
 
 constexpr int margin = 12;
 constexpr int titleHeight = 24;
-constexpr int columnHeight = 860;
+constexpr int stackHeight = 34;
+constexpr int columnTop = margin + stackHeight + margin;
+constexpr int columnBottom = columnTop + 848;
 constexpr int padding = 4;
 constexpr double corner = 3;
 
@@ -81,7 +84,8 @@ void draw(Canvas& canvas, const Win::ListView& view) {
     canvas.fill(rect, background, corner);
 
     const int end = std::min<int>(view.topIndex() + view.visibleRows(), view.items().size());
-    Rect row{rect.left + 2, rect.top + rect.height % view.rowHeight / 2, rect.width - 4, view.rowHeight};
+    Rect row{rect.left + 2, rect.top + rect.height % view.rowHeight / 2, rect.width - 4,
+             view.rowHeight};
     for (int index = view.topIndex(); index < end; ++index, row.top += row.height) {
         const Win::ListView::Item& item = view.items()[index];
         const Rect icon{row.left, row.top, row.height + padding, row.height};
@@ -157,17 +161,34 @@ void drawRollout(Canvas& canvas, Host::IParamMap2& rollout, const Rect& rect) {
     }
 }
 
+/// One bar: the name at its left, and the levels with their icons at its right.
+void drawStackEntry(Canvas& canvas, const Host::StackEntry& entry, const Rect& rect) {
+    canvas.fill(rect, page, 2 * corner);
+    canvas.text(inset(rect, margin, margin), entry.name, {white, Align::Left, true});
+    int right = rect.right() - margin;
+    for (const auto& [name, icons, icon] : entry.levels | std::views::reverse) {
+        const int labelWidth = canvas.textWidth(name) + padding;
+        const int iconWidth = icons.imageSize().width;
+        const Rect label{right - labelWidth, rect.top, labelWidth, rect.height};
+        const Rect picture{label.left - padding - 2 - iconWidth, rect.top, iconWidth, rect.height};
+        canvas.text(label, name, {Host::Colors::windowText});
+        canvas.image(picture, icons, icon, icons.imageSize());
+        right = picture.left - 2 * margin;
+    }
+}
+
 /// A rollout that would run off the foot of its column starts the next one.
 std::vector<Rect> flowIntoColumns(const Host::CommandPanel& panel) {
     std::vector<Rect> places;
     for (const auto& rollout : panel.rollouts()) {
         const Rect& dialog = rollout->GetHWnd().rect();
-        Rect place{margin, margin, dialog.width, titleHeight + (rollout->IsOpen() ? dialog.height : 0)};
+        Rect place{margin, columnTop, dialog.width,
+                   titleHeight + (rollout->IsOpen() ? dialog.height : 0)};
         if (!places.empty()) {
             const Rect& last = places.back();
-            const bool fits = last.bottom() + margin + place.height <= columnHeight;
+            const bool fits = last.bottom() + margin + place.height <= columnBottom;
             place.left = fits ? last.left : last.right() + margin;
-            place.top = fits ? last.bottom() + margin : margin;
+            place.top = fits ? last.bottom() + margin : columnTop;
         }
         places.push_back(place);
     }
@@ -176,8 +197,8 @@ std::vector<Rect> flowIntoColumns(const Host::CommandPanel& panel) {
 
 }  // namespace
 
-std::string panelPicture(const Host::CommandPanel& panel) {
-    const std::vector<Rect> places = flowIntoColumns(panel);
+std::string panelPicture(const Host::Interface& host) {
+    const std::vector<Rect> places = flowIntoColumns(host);
     Win::Size size{margin, margin};
     for (const Rect& place : places) {
         size.width = std::max(size.width, place.right() + margin);
@@ -185,8 +206,10 @@ std::string panelPicture(const Host::CommandPanel& panel) {
     }
 
     Canvas canvas(size, desk);
+    drawStackEntry(canvas, host.editedStackEntry(),
+                   {margin, margin, size.width - 2 * margin, stackHeight});
     for (std::size_t index = 0; index < places.size(); ++index)
-        drawRollout(canvas, *panel.rollouts()[index], places[index]);
+        drawRollout(canvas, *host.rollouts()[index], places[index]);
     return canvas.png();
 }
 

@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "platform/host/ui/command_panel.h"
+#include "platform/host/scene/interface.h"
 
 namespace Vitrane::Runner {
 
-/// The bytes of a PNG picture of the rollouts as their controls stand, flowed into columns.
-std::string panelPicture(const Host::CommandPanel& panel);
+/// The bytes of a PNG picture of the command panel: the edited modifier's entry in the stack, and
+/// under it the rollouts as their controls stand, flowed into columns.
+std::string panelPicture(const Host::Interface& host);
 
 }  // namespace Vitrane::Runner

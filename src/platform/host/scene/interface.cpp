@@ -6,6 +6,7 @@
 #include "platform/host/plugins/class_desc.h"
 #include "platform/host/scene/modifier.h"
 #include "platform/host/scene/node.h"
+#include "platform/windows/module.h"
 
 namespace Host {
 
@@ -100,6 +101,20 @@ void Interface::EndEditing() {
     if (subObjectLevel_ != 0) SetSubObjectLevel(0);
     edited_->EndEditParams(*this);
     edited_.reset();
+}
+
+StackEntry Interface::editedStackEntry() const {
+    if (!edited_) return {};
+    const ClassDesc2* desc = FindClass(edited_->ClassID());
+    const Win::Module* library = desc ? desc->HInstance() : nullptr;
+    StackEntry entry{edited_->GetObjectName()};
+    for (int index = 0; index < edited_->NumSubObjTypes(); ++index) {
+        if (const GenSubObjType* type = edited_->GetSubObjType(index)) {
+            entry.levels.push_back({type->name, Win::loadIconFile(library, type->iconFilePrefix),
+                                    type->iconIndex - 1});
+        }
+    }
+    return entry;
 }
 
 bool Interface::SetSubObjectLevel(int level) {

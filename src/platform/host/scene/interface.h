@@ -82,6 +82,8 @@ public:
     void EndEditing();
     /// Null when no modifier is open.
     Modifier* GetCurEditObject() const { return edited_.get(); }
+    /// Empty when no modifier is open.
+    StackEntry editedStackEntry() const;
 
     /// Opens a level of the edited modifier. False when it has no such level.
     bool SetSubObjectLevel(int level);

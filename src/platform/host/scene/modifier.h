@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/host/objects/object.h"
 #include "platform/host/params/param_desc.h"
@@ -20,8 +21,8 @@ struct XFormModes;
 /// A sub-object level as the modifier stack lists it.
 struct GenSubObjType {
     std::string name;
-    std::string iconFilePrefix;
-    int iconIndex = 0;
+    std::string_view iconFilePrefix;  ///< Names an icon file of the modifier's library.
+    int iconIndex = 0;                ///< From 1.
 };
 
 /// Receives the places of the selected sub-objects, in world space.

@@ -5,11 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows/image_list.h"
+
 namespace Host {
 
 class IParamMap2;
 class PickModeCallback;
 class Texmap;
+
+/// A modifier as the stack lists it: its name, and its sub-object levels from the first on.
+struct StackEntry {
+    struct Level {
+        std::string name;
+        Win::ImageList icons;
+        int icon = 0;  ///< Which of `icons` is the level's.
+    };
+
+    std::string name;
+    std::vector<Level> levels;
+};
 
 /// The rollouts of the modifier that is being edited, and what they can ask of the host.
 class CommandPanel {
