@@ -142,7 +142,7 @@ Icon mappingGizmo() {
 /// A block whose corner has broken off.
 Icon damageGizmo() {
     constexpr Spot notch{10, 12};
-    return {{polygon({{2, 5}, {8, 5}, {10, 12}, {10, 20}, {2, 20}}), grey[1]},
+    return {{polygon({{2, 5}, {8, 5}, notch, {10, 20}, {2, 20}}), grey[1]},
             {polygon({{9, 12}, notch, {17, 14}, {17, 20}, {9, 20}}), grey[1]},
             {polygon({{11.5f, 2}, {20, 2}, {20, 11}, {13.5f, 9}}), warm[1]}};
 }

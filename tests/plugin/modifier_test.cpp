@@ -78,6 +78,17 @@ TEST(Modifier, RepairsItsInputOrLeavesItAloneAndSaysWhy) {
     EXPECT_EQ(studio.prompt(), "PreShatter: Input mesh invalid");
 }
 
+TEST(Modifier, AnInputRefusedBeforeTheFirstFitIsTriedAgainAfterAChange) {
+    Studio studio;
+    const Subject open = studio.apply(studio.addNode(openBox()));
+    open.set(mesh_pre_cap, 0);
+    studio.host().Idle();
+    ASSERT_EQ(studio.prompt(), "PreShatter: Input mesh invalid");
+    open.set(mesh_pre_cap, 1);
+    studio.host().Idle();
+    EXPECT_EQ(open.get(num_cubes_x), 11);
+}
+
 TEST(Modifier, AnObjectWithoutGeometryGetsNoEngine) {
     Studio studio;
     Host::INode& dummy = *studio.host().CreateObjectNode(std::make_shared<Host::DummyObject>());

@@ -67,7 +67,9 @@ void VitraneShatter::NotifyInputChanged(const Host::Interval&, Host::PartID part
 Host::RefResult VitraneShatter::NotifyRefChanged(const Host::Interval&,
                                                  Host::ReferenceTarget* target, Host::PartID,
                                                  Host::RefMessage message) {
-    if (GetResetPending()) return Host::REF_DONTCARE;
+    // The coming reset renews everything. But a refused input keeps it from running, so a change
+    // that is not the reset's own still has to ask for an evaluation.
+    if (GetResetPending()) return evaluation_.context ? Host::REF_DONTCARE : Host::REF_SUCCEED;
     const Host::TimeValue t = Host::GetCOREInterface()->GetTime();
     if (message == Host::REFMSG_MOD_SWITCHED && !IsEnabled()) SetPreviewColorDisplay(t, false);
     if (message != Host::REFMSG_CHANGE) return Host::REF_SUCCEED;

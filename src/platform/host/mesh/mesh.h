@@ -18,8 +18,8 @@ struct Face {
 
     std::array<int, 3> v{};
     std::uint32_t smGroup = 0;
-    std::uint32_t flags =
-        0;  ///< Edge visibility in the low three bits, the material in the top 16.
+    /// Edge visibility in the low three bits, the material in the top 16.
+    std::uint32_t flags = 0;
 
     /// Counted from 0.
     int getMatID() const { return static_cast<int>(flags >> materialShift); }
@@ -67,8 +67,8 @@ struct MeshNormalFace {
     static constexpr std::uint8_t allSpecified = 0x7;
 
     std::array<int, 3> normalID{-1, -1, -1};
-    std::uint8_t specified =
-        0;  ///< Bit k: corner k has an explicit normal, which is never recomputed.
+    /// Bit k: corner k has an explicit normal, which is never recomputed.
+    std::uint8_t specified = 0;
 
     bool operator==(const MeshNormalFace&) const = default;
 };
