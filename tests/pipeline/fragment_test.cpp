@@ -99,11 +99,13 @@ TEST_P(EveryType, GivesTheSameMeshOnOneThread) {
 
 TEST_P(EveryType, SurvivesEscapeAndAFlatGizmo) {
     const Subject subject = shatter(makeBox());
-    studio.pressEscapeAt("% [Hold Esc");
-    EXPECT_EQ(subject.evaluate().getNumFaces(), 12);
-    EXPECT_EQ(studio.prompt(), aborted);
-
-    subject.set(fragment_go, 1);
+    // While the elements are made, and while they are cut.
+    for (const char* prompt : {"Fragment process...[Hold Esc", "% [Hold Esc"}) {
+        studio.pressEscapeAt(prompt);
+        EXPECT_EQ(subject.evaluate().getNumFaces(), 12);
+        EXPECT_EQ(studio.prompt(), aborted);
+        subject.set(fragment_go, 1);
+    }
     EXPECT_EQ(faultsOfFracture(subject.evaluate(), makeBox()), "");
 
     subject.scale(GizmoId::Lattice, {1, 0, 1});
@@ -201,6 +203,16 @@ TEST(Fragment, AChangedMaterialCutsNothingAgainButAnAnimatedSettingDoes) {
     EXPECT_FALSE(subject.evaluate() == early);
     Studio::host().SetTime(0);
     EXPECT_TRUE(subject.evaluate() == early);
+}
+
+TEST(Fragment, TheLastMessageNamesEveryStageThatRan) {
+    Studio studio;
+    studio
+        .shatter(
+            makeBox(), VoronoiType::Random,
+            {{damage_go, 1}, {damage_random, 20}, {clusters_go, 1}, {clusters_by_half_count, 2}})
+        .evaluate();
+    EXPECT_EQ(studio.prompt(), "Fragment, Damage and Clustering is done.");
 }
 
 TEST(Fragment, NothingToCutWithAbortsButAnUnnamedTypeIsNoError) {
