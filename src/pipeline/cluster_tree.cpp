@@ -92,14 +92,8 @@ private:
         }
     }
 
-    /// In the frame of the fragments.
-    VNMatrix4 readGizmo(GizmoId gizmo) const {
-        return read_.gizmo(gizmo) * engine_.modContextTM.inverse();
-    }
-
-    CutterNoise readNoise() const {
-        return {.strength = std::max(read_.real(clusters_noise_strength), leastNoiseStrength),
-                .scale = read_.real(clusters_noise_scale)};
+    float readNoiseStrength() const {
+        return std::max(read_.real(clusters_noise_strength), leastNoiseStrength);
     }
 
     ByTxtMapParams readTextureMap(Host::Texmap& map) const {
@@ -117,9 +111,10 @@ private:
         return {.count = read_.integer(clusters_by_radial_count),
                 .seed = read_.integer(clusters_seed),
                 .chaos = read_.integer(clusters_chaos),
-                .noise = readNoise(),
-                .centreTM = readGizmo(GizmoId::Center),
-                .gizmoTM = readGizmo(GizmoId::Clusters),
+                .noiseStrength = readNoiseStrength(),
+                .noiseScale = read_.real(clusters_noise_scale),
+                .centreTM = engine_.gizmoToMesh(GizmoId::Center, t_),
+                .gizmoTM = engine_.gizmoToMesh(GizmoId::Clusters, t_),
                 .useDamage = useDamage_};
     }
 
@@ -129,9 +124,10 @@ private:
                 .chaos = read_.integer(clusters_chaos),
                 .variation = read_.integer(clusters_var_by_half),
                 .bias = read_.real(clusters_bias),
-                .noise = readNoise(),
-                .centre = readGizmo(GizmoId::Center).getRow(3),
-                .gizmoTM = readGizmo(GizmoId::Clusters),
+                .noiseStrength = readNoiseStrength(),
+                .noiseScale = read_.real(clusters_noise_scale),
+                .centre = engine_.gizmoToMesh(GizmoId::Center, t_).getRow(3),
+                .gizmoTM = engine_.gizmoToMesh(GizmoId::Clusters, t_),
                 .useDamage = useDamage_};
     }
 
@@ -139,8 +135,8 @@ private:
         return {.count = read_.integer(clusters_by_pcloud_count),
                 .seed = read_.integer(clusters_seed),
                 .bias = read_.real(clusters_bias),
-                .centre = readGizmo(GizmoId::Center).getRow(3),
-                .gizmoTM = readGizmo(GizmoId::Clusters),
+                .centre = engine_.gizmoToMesh(GizmoId::Center, t_).getRow(3),
+                .gizmoTM = engine_.gizmoToMesh(GizmoId::Clusters, t_),
                 .useDamage = useDamage_};
     }
 
@@ -177,8 +173,9 @@ Host::Interval clusterSettingsValidity(const VNShatter& engine, Host::TimeValue 
         {clusters_noise_strength, clusters_noise_scale, clusters_chaos, clusters_var_by_half});
     read.narrowBy({clusters_single_layers_count, clusters_single_amount, clusters_crumb_min,
                    clusters_crumb_max});
-    for (const GizmoId gizmo : {GizmoId::Center, GizmoId::Clusters, GizmoId::Map})
+    for (const GizmoId gizmo : {GizmoId::Center, GizmoId::Clusters, GizmoId::Map}) {
         read.gizmo(gizmo);
+    }
     return valid;
 }
 

@@ -31,7 +31,7 @@ public:
 
     bool needsFullRun() const {
         // Not every release of a spinner sends a change, but the gluing that it held back is due.
-        const bool glueIsDue = wantsGlue() && !data_.glued;
+        const bool glueIsDue = engine_.wantsGlue(t_) && !data_.glued;
         const int stagesAbove = data_.kindsMask & (ClusterKind::Base | ClusterKind::Damage);
         return !data_.clusteringValidity.contains(t_) || stagesAbove != engine_.doneMask ||
                glueIsDue;
@@ -60,8 +60,8 @@ public:
 
     /// Makes every interval that of the parameters behind it, and narrows the engine's.
     void renewIntervals() {
-        data_.clusteringValidity = clusterSettingsValidity(engine_, t_) &
-                                   read_.validityOf({mesh_glue}) & engine_.fragment.sliceValidity;
+        data_.clusteringValidity =
+            clusterSettingsValidity(engine_, t_) & engine_.fragment.sliceValidity;
         if (engine_.doneMask & ClusterKind::Damage) {
             data_.clusteringValidity &= engine_.damage.totalValidity;
         }
@@ -69,36 +69,31 @@ public:
         data_.colorValidity = read_.validityOf({clusters_preview_color, clusters_seed});
         data_.strValidity = read_.validityOf({clusters_single_remove, clusters_single_scale,
                                               clusters_single_tessellate, clusters_preview_scale,
-                                              tesselate, mesh_relax, preserve_normals});
+                                              tesselate, mesh_relax});
 
         engine_.validity &= data_.clusteringValidity & data_.materialValidity &
                             data_.colorValidity & data_.strValidity;
     }
 
 private:
-    bool wantsGlue() const { return read_.isOn(mesh_glue) && engine_.owner->IsSpinnerIdle(); }
     ClusterLevel& deepestLevel() const { return data_.root.findLevel(data_.kindsMask); }
 
-    /// The fragments that the Damage stage removed, unless they are what is being clustered.
-    std::vector<Cluster*> removalList() const {
-        if (clustersUseDamage(engine_, t_)) return {};
-        std::vector<Cluster*> removed;
-        for (Cluster& cluster : data_.root.findLevel(engine_.doneMask).clusters()) {
-            if (cluster.hasFlags(ClusterDamaged)) removed.push_back(&cluster);
-        }
-        return removed;
-    }
-
     void buildBaseMesh() {
+        // What the Damage stage removed stays out, unless it is what is being clustered.
+        const std::uint32_t leftOut =
+            clustersUseDamage(engine_, t_) ? ClusterFlag{} : ClusterDamaged;
+        const std::vector<Cluster*> removed =
+            data_.root.findLevel(engine_.doneMask).clustersWith(leftOut);
+
         ClusterLevel& level = deepestLevel();
         std::vector<Cluster*> glued;
-        data_.glued = wantsGlue();
+        data_.glued = engine_.wantsGlue(t_);
         if (data_.glued) {
-            for (Cluster& cluster : level.clusters()) glued.push_back(&cluster);
+            glued = level.clustersWithout(leftOut);
             ReplacePrompt("Gluing process...");
         }
         data_.baseMesh = engine_.fragment.bareMesh();
-        engine_.glueElements(data_.baseMesh, t_, removalList(), glued);
+        engine_.glueElements(data_.baseMesh, t_, removed, glued);
         if (data_.glued) ReplacePrompt(clusteringPrompt);
 
         selectInnerFaces(data_.baseMesh);

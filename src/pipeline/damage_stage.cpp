@@ -27,7 +27,7 @@ public:
 
     bool needsRecompute() const {
         // Not every release of a spinner sends a change, but the gluing that it held back is due.
-        return !damage_.totalValidity.contains(t_) || (wantsGlue() && !damage_.glued);
+        return !damage_.totalValidity.contains(t_) || (engine_.wantsGlue(t_) && !damage_.glued);
     }
 
     void recompute() {
@@ -83,13 +83,8 @@ public:
     }
 
 private:
-    bool wantsGlue() const {
-        return read_.isOn(Param::mesh_glue) && engine_.owner->IsSpinnerIdle();
-    }
-
     DamageRegion readRegion() const {
-        const VNMatrix4 gizmoToMesh = read_.gizmo(GizmoId::Damage) * engine_.modContextTM.inverse();
-        return {.meshToGizmo = gizmoToMesh.inverse(),
+        return {.meshToGizmo = engine_.gizmoToMesh(GizmoId::Damage, t_).inverse(),
                 .outside = read_.isOn(Param::damage_opt_invert_gizmo)};
     }
 
@@ -119,10 +114,8 @@ private:
     std::vector<int> pickBySize() const {
         const float percent = read_.real(Param::damage_by_size);
         if (percent <= std::numeric_limits<float>::epsilon()) return {};
-        const float tolerance = read_.isOn(Param::mesh_max_precision)
-                                    ? std::numeric_limits<float>::min()
-                                    : read_.real(Param::abs_err);
-        const float threshold = percent * engine_.fragment.maxElementVolume * 0.01f + tolerance;
+        const float threshold =
+            percent * engine_.fragment.maxElementVolume * 0.01f + engine_.lengthTolerance(t_);
         return ParallelDamageBySizeProc{elements_, threshold}.run(cutIds_);
     }
 
@@ -188,17 +181,11 @@ private:
     }
 
     void buildBaseMesh(ClusterLevel& level) {
-        damage_.glued = wantsGlue();
-        std::vector<Cluster*> removed, glued;
-        for (Cluster& cluster : level.clusters()) {
-            if (cluster.hasFlags(ClusterDamaged)) {
-                removed.push_back(&cluster);
-            } else if (damage_.glued) {
-                glued.push_back(&cluster);
-            }
-        }
+        damage_.glued = engine_.wantsGlue(t_);
+        std::vector<Cluster*> glued;
+        if (damage_.glued) glued = level.clustersWithout(ClusterDamaged);
         damage_.baseMesh = engine_.fragment.bareMesh();
-        engine_.glueElements(damage_.baseMesh, t_, removed, glued);
+        engine_.glueElements(damage_.baseMesh, t_, level.clustersWith(ClusterDamaged), glued);
         selectInnerFaces(damage_.baseMesh);
     }
 

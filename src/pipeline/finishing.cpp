@@ -1,5 +1,3 @@
-#include <limits>
-
 #include "damage_clusters/gluing/glue.h"
 #include "engine/bridge/host_bridge.h"
 #include "engine/surface/attributes.h"
@@ -11,9 +9,7 @@ void VNShatter::glueElements(VNMesh& mesh, Host::TimeValue t, std::span<Cluster*
                              std::span<Cluster* const> glue) {
     const ParamReader read(*owner, t);
     const GlueParams params{.weldThreshold = read.real(Param::glue_weld_threshold),
-                            .tolerance = read.isOn(Param::mesh_max_precision)
-                                             ? std::numeric_limits<float>::min()
-                                             : read.real(Param::abs_err)};
+                            .tolerance = lengthTolerance(t)};
     Vitrane::VNShatter::glueElements(mesh, fragmentData.elements(), removal, glue, params);
 }
 

@@ -1,5 +1,8 @@
 #include "pipeline/shatter.h"
 
+#include <limits>
+
+#include "engine/bridge/host_bridge.h"
 #include "geometry/parallel.h"
 
 namespace Vitrane::VNShatter {
@@ -43,6 +46,20 @@ VNMesh* VNShatter::output() {
         case Stage::Clusters: return &clustering.mesh;
     }
     return nullptr;
+}
+
+VNMatrix4 VNShatter::gizmoToMesh(GizmoId gizmo, Host::TimeValue t) const {
+    return ParamReader(*owner, t).gizmo(gizmo) * modContextTM.inverse();
+}
+
+float VNShatter::lengthTolerance(Host::TimeValue t) const {
+    const ParamReader read(*owner, t);
+    return read.isOn(Param::mesh_max_precision) ? std::numeric_limits<float>::min()
+                                                : read.real(Param::abs_err);
+}
+
+bool VNShatter::wantsGlue(Host::TimeValue t) const {
+    return ParamReader(*owner, t).isOn(Param::mesh_glue) && owner->IsSpinnerIdle();
 }
 
 void VNShatter::invalidateMapping() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/bridge/param_ids.h"
 #include "engine/element.h"
 #include "engine/fragment_data.h"
 #include "geometry/maths/matrix.h"
@@ -52,6 +53,15 @@ public:
 
     /// Destroys the elements together with all that names them, and asks for new fragments.
     void clearElements();
+
+    // Settings that the stages share
+
+    /// A gizmo's transform into the frame of the fragments.
+    VNMatrix4 gizmoToMesh(GizmoId gizmo, Host::TimeValue t) const;
+    /// The length below which cutting, gluing and damage tell no difference.
+    float lengthTolerance(Host::TimeValue t) const;
+    /// Whether gluing is on, and no held spinner puts it off.
+    bool wantsGlue(Host::TimeValue t) const;
 
     // Finishing a stage's mesh
 

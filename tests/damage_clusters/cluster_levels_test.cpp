@@ -13,8 +13,8 @@ namespace Vitrane::VNShatter {
 namespace {
 
 using namespace ClusterKind;
-using testing::ElementsAre;
 using Testing::CubeGrid;
+using testing::ElementsAre;
 
 /// The members' ids, cluster by cluster. Also checks that each points back to its cluster.
 std::vector<std::vector<int>> idsOf(const ClusterLevel& level) {
@@ -42,7 +42,8 @@ std::vector<int> sizesOf(const ClusterLevel& level, std::uint32_t flags = 0) {
 template <class IsWhite>
 ByTxtMapParams painted(const CubeGrid& grid, IsWhite isWhite) {
     ByTxtMapParams params;
-    for (const ShatterElement* cube : grid.elements) params.white.push_back(isWhite(cube->center()));
+    for (const ShatterElement* cube : grid.elements)
+        params.white.push_back(isWhite(cube->center()));
     return params;
 }
 
@@ -51,7 +52,8 @@ ByHalfParams roughHalves(const CubeGrid& grid, int count) {
             .chaos = 20,
             .variation = 30,
             .bias = 0.4f,
-            .noise = {0.7f, 0.2f},
+            .noiseStrength = 0.7f,
+            .noiseScale = 0.2f,
             .gizmoTM = grid.gizmoTM};
 }
 
@@ -276,16 +278,15 @@ TEST(DebrisLevel, AChangedAmountGivesAFreshBuild) {
         return std::pair(idsOf(grid.level(Half | Debris)), countDebris(grid.root, Half | Debris));
     };
     CubeGrid edited(10, 10, 10);
-    for (const ByDebrisParams& params : {ByDebrisParams{1, 30}, {1, 60}, {3, 10}, {1, 30}, {2, 0}}) {
+    for (const ByDebrisParams& params :
+         {ByDebrisParams{1, 30}, {1, 60}, {3, 10}, {1, 30}, {2, 0}}) {
         CubeGrid fresh(10, 10, 10);
         EXPECT_EQ(peel(edited, params), peel(fresh, params));
     }
 }
 
 TEST(CrumbLevel, GrowsDebrisToASizeInRangeEvenWhenTheBoundsCross) {
-    const struct {
-        int minSize, maxSize, largest;
-    } cases[] = {{2, 4, 4}, {5, 4, 5}};
+    const struct { int minSize, maxSize, largest; } cases[] = {{2, 4, 4}, {5, 4, 5}};
     for (const auto& [minSize, maxSize, largest] : cases) {
         CubeGrid grid(8, 8, 8);
         grid.addLeftAndRight(Half);

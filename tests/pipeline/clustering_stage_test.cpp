@@ -22,6 +22,13 @@ std::shared_ptr<Host::Texmap> stripes() {
     return std::make_shared<Host::BitmapTex>(Host::Bitmap{5, 1, {255, 255, 0, 255, 255}});
 }
 
+/// A solid map: white, with a black slab across the middle of the object's box from time 100 on.
+class LateSlab final : public Host::Texmap {
+    float EvalMono(Host::ShadeContext& context) const override {
+        return context.CurTime() < 100 || std::abs(context.PObjRelBox().z) > 0.4f ? 1 : 0;
+    }
+};
+
 Settings operator+(Settings a, const Settings& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -141,6 +148,38 @@ TEST_P(ClusteringStage, TheMapFollowsItsGizmoAndIsWhiteBeyondItsEdgeUnlessTiled)
     EXPECT_EQ(figuresOf(subject).pieces, 1);
     subject.set(clusters_by_texture_map_tile, 1);
     EXPECT_EQ(figuresOf(subject).pieces, 2);
+}
+
+TEST_P(ClusteringStage, AMapThatHasChangedRebuildsItsLevel) {
+    const Subject subject = clustered({});
+    subject.setMap(std::make_shared<LateSlab>());
+    EXPECT_EQ(figuresOf(subject).pieces, 1);
+    studio.host().SetTime(100);
+    subject.set(clusters_seed, 2);
+    EXPECT_EQ(figuresOf(subject).pieces, 2);
+}
+
+TEST_P(ClusteringStage, ReportsProgressAndOffersEscapeOnlyWhereItWorks) {
+    const Subject subject = clustered({{clusters_go, 0}});
+    subject.evaluate();
+    subject.set({{clusters_by_radial_count, 2},
+                 {clusters_noise_strength, 0},
+                 {clusters_single_amount, 50},
+                 {clusters_crumb_max, 1},
+                 {clusters_go, 1}});
+    studio.takePrompts();
+    subject.evaluate();
+
+    std::vector<std::string> prompts = studio.takePrompts();
+    std::erase_if(prompts,
+                  [](const std::string& text) { return text.find("process...") == text.npos; });
+    const std::string hint = " [Hold Esc to cancel the process]";
+    EXPECT_THAT(prompts, testing::ElementsAre(
+                             "Clustering process...", "Clustering process...0%" + hint,
+                             "Clustering process...50%" + hint, "Clustering process...75%" + hint,
+                             "Clustering process...0%", "Clustering process...25%",
+                             "Clustering process...50%", "Clustering process...75%",
+                             "Gluing process...", "Clustering process..."));
 }
 
 TEST_P(ClusteringStage, ClustersKeepTheirColoursWhileOthersAreAdded) {

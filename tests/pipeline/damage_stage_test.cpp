@@ -76,9 +76,11 @@ TEST(DamageStage, EveryKindKeepsToItsGizmoAndLeavesClosedPieces) {
                               {{damage_scr_count, 30}, {damage_scr_length, 60}},
                               {{damage_chnk_count, 30}, {damage_chnk_size, 25}},
                               {{damage_noise_type_ui, 3}}};
-    for (const Fracture fracture : {Fracture(TetraType::Five), Fracture(VoronoiType::Random)}) {
+    for (const Fracture fracture :
+         std::array<Fracture, 3>{TetraType::Five, TetraType::Twelve, VoronoiType::Random}) {
         for (const Settings& kind : kinds) {
-            SCOPED_TRACE(testing::Message() << fracture.index() << ' ' << &kind - kinds);
+            SCOPED_TRACE(testing::Message()
+                         << testing::PrintToString(fracture) << ' ' << &kind - kinds);
             Studio studio;
             const Subject ball = studio.shatter(makeSphere(), fracture);
             const Host::Mesh whole = ball.evaluate();
@@ -98,6 +100,40 @@ TEST(DamageStage, EveryKindKeepsToItsGizmoAndLeavesClosedPieces) {
             EXPECT_NEAR(glued.volume / figures.volume, 1, 1e-3);
             EXPECT_LT(glued.pieces, figures.pieces / 10);
         }
+    }
+}
+
+TEST(DamageStage, AnInvertedGizmoSparesWhatItHolds) {
+    Studio studio;
+    const Subject cube = cubeOfCubes(studio);
+    const Host::Mesh whole = cube.evaluate();
+    cube.move(GizmoId::Damage, {62, 0, 0});
+    cube.set({{damage_random, 100}, {damage_opt_invert_gizmo, 1}});
+    const Host::Mesh worn = cube.evaluate();
+    EXPECT_EQ(measure(worn).pieces, 2 * 25 + 2 * 9);
+    EXPECT_EQ(verticesBeyond(worn, 15), verticesBeyond(whole, 15));
+}
+
+TEST(DamageStage, EveryEditGivesWhatAFreshModifierWould) {
+    const Settings edits[] = {
+        {{damage_random, 10}, {damage_scr_count, 2}, {damage_chnk_count, 2}},
+        {{damage_scr_length, 70}, {damage_noise_type_ui, 4}, {damage_noise_low, 0.3}},
+        {{damage_opt_seed, 5}, {mesh_glue, 1}},
+        {{tesselate, 1}, {mesh_relax, 0.6}},
+        {{damage_opt_inv, 1}, {mesh_material_id, 3}},
+        {{tesselate, 0}},
+    };
+    Studio studio;
+    const Subject edited = cubeOfCubes(studio);
+    Settings all;
+    for (const Settings& edit : edits) {
+        const Host::Mesh before = edited.evaluate();
+        edited.set(edit);
+        all.insert(all.end(), edit.begin(), edit.end());
+        const Subject fresh = cubeOfCubes(studio);
+        fresh.set(all);
+        EXPECT_FALSE(edited.evaluate() == before) << &edit - edits;
+        EXPECT_TRUE(edited.evaluate() == fresh.evaluate()) << &edit - edits;
     }
 }
 

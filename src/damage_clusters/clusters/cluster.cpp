@@ -45,6 +45,10 @@ void Cluster::mergeInto(Cluster& target) {
 
 void Cluster::dropDeparted() {
     std::erase_if(elements_, [this](const ShatterElement* e) { return !e->isInCluster(this); });
+    recomputeBBox();
+}
+
+void Cluster::recomputeBBox() {
     bbox_.setEmpty();
     for (const ShatterElement* element : elements_) bbox_.expand(element->bbox());
 }

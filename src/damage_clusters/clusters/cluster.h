@@ -69,6 +69,7 @@ public:
 
 private:
     void releaseElements();
+    void recomputeBBox();
 
     int pathMask_;
     std::uint32_t flags_ = 0;

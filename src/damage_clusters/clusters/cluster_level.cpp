@@ -3,7 +3,6 @@
 #include <unordered_map>
 
 namespace Vitrane::VNShatter {
-
 namespace {
 
 /// The kind that follows `kind` on the path `kinds`, or 0 where the path ends.
@@ -12,6 +11,15 @@ int nextKind(int kind, int kinds) {
         if (kinds & next) return next;
     }
     return 0;
+}
+
+template <class Test>
+std::vector<Cluster*> clustersWhere(ClusterLevel::ClusterList& clusters, const Test& test) {
+    std::vector<Cluster*> found;
+    for (Cluster& cluster : clusters) {
+        if (test(cluster)) found.push_back(&cluster);
+    }
+    return found;
 }
 
 }  // namespace
@@ -65,6 +73,14 @@ void ClusterLevel::copyLevel(const ClusterLevel& source, ElementSpan elements) {
     for (const auto& [kind, level] : source.children_) child(kind).copyLevel(*level, elements);
 }
 
+std::vector<Cluster*> ClusterLevel::clustersWith(std::uint32_t flags) {
+    return clustersWhere(clusters_, [flags](const Cluster& c) { return c.hasFlags(flags); });
+}
+
+std::vector<Cluster*> ClusterLevel::clustersWithout(std::uint32_t flags) {
+    return clustersWhere(clusters_, [flags](const Cluster& c) { return !c.hasFlags(flags); });
+}
+
 Cluster& ClusterLevel::addCopy(const Cluster& source) {
     Cluster& copy = addCluster();
     copy.assignContents(source);
@@ -83,7 +99,7 @@ ClusterRange ClusterLevel::addGroups(std::vector<ElementGroup> groups, std::uint
 void ClusterLevel::clearAll() {
     clearChildren();
     clusters_.clear();
-    params_ = {};
+    resetParams();
 }
 
 int countDebris(const ClusterLevel& root, int kinds) {

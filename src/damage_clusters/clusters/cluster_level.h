@@ -11,8 +11,7 @@
 
 namespace Vitrane::VNShatter {
 
-/// The kinds of level as bits of a mask, in the order in which they follow each other down the
-/// tree.
+/// The kinds of level as bits of a mask, in their order down the tree.
 namespace ClusterKind {
 inline constexpr int Base = 1;
 inline constexpr int Damage = 2;
@@ -64,6 +63,10 @@ public:
     ClusterList& clusters() { return clusters_; }
     const ClusterList& clusters() const { return clusters_; }
     int clusterCount() const { return static_cast<int>(clusters_.size()); }
+    /// Those that have one of these flags; none for 0.
+    std::vector<Cluster*> clustersWith(std::uint32_t flags);
+    /// Those that have none of these flags; all for 0.
+    std::vector<Cluster*> clustersWithout(std::uint32_t flags);
     /// Appends an empty cluster.
     Cluster& addCluster(Cluster* parent = nullptr) { return clusters_.emplace_back(*this, parent); }
     /// Appends a cluster with the members and flags of a cluster of another level.
@@ -88,7 +91,9 @@ public:
         return stored && !wanted.differs(*stored);
     }
     bool hasParams() const { return !std::holds_alternative<std::monostate>(params_); }
-    void setParams(ClusterParams params) { params_ = std::move(params); }
+    void copyParamsFrom(ClusterParams params) { params_ = std::move(params); }
+    /// Makes the next build start afresh.
+    void resetParams() { params_ = {}; }
     /// Hands the parameters to a build that continues from them, and leaves the level without any.
     ClusterParams takeParams() { return std::exchange(params_, {}); }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 namespace Vitrane::VNShatter {
-
 namespace {
 
 bool moved(const VNMatrix4& a, const VNMatrix4& b) {
@@ -16,6 +15,11 @@ bool biasDiffers(const Params& a, const Params& b) {
     return a.bias != b.bias || (a.bias != 0 && a.centre != b.centre);
 }
 
+template <class Params>
+bool noiseDiffers(const Params& a, const Params& b) {
+    return a.noiseStrength != b.noiseStrength || a.noiseScale != b.noiseScale;
+}
+
 }  // namespace
 
 bool ByTxtMapParams::differs(const ByTxtMapParams& other) const {
@@ -25,7 +29,7 @@ bool ByTxtMapParams::differs(const ByTxtMapParams& other) const {
 
 bool ByRadialParams::differs(const ByRadialParams& other) const {
     return count != other.count || seed != other.seed || chaos != other.chaos ||
-           noise != other.noise || useDamage != other.useDamage ||
+           noiseDiffers(*this, other) || useDamage != other.useDamage ||
            moved(centreTM, other.centreTM) || moved(gizmoTM, other.gizmoTM);
 }
 
@@ -44,8 +48,8 @@ bool ByHalfParams::differs(const ByHalfParams& other) const {
 
 bool ByHalfParams::differsIgnoringCount(const ByHalfParams& other) const {
     return seed != other.seed || chaos != other.chaos || variation != other.variation ||
-           noise != other.noise || useDamage != other.useDamage || biasDiffers(*this, other) ||
-           moved(gizmoTM, other.gizmoTM);
+           noiseDiffers(*this, other) || useDamage != other.useDamage ||
+           biasDiffers(*this, other) || moved(gizmoTM, other.gizmoTM);
 }
 
 bool ByPCloudParams::differs(const ByPCloudParams& other) const {

@@ -17,7 +17,7 @@
 /// the others and drops the removed ones.
 namespace Vitrane::VNShatter {
 
-/// The Clusters gizmo in its own frame.
+/// The Damage and Clusters gizmos, each in its own frame.
 inline constexpr VNBBox unitBox{VNPoint3(-0.5f), VNPoint3(0.5f)};
 
 struct ByTxtMapParams {
@@ -33,21 +33,14 @@ struct ByTxtMapParams {
     int debrisCount = 0;
 };
 
-/// The roughness of the surfaces that cut clusters.
-struct CutterNoise {
-    float strength = 0;  ///< The height of the bumps, relative to the size of what is cut.
-    float scale = 0;     ///< Their width, from 0 (fine) to 1 (broad).
-
-    bool operator==(const CutterNoise&) const = default;
-};
-
 struct ByRadialParams {
     int count = 0;  ///< Of surfaces.
     int seed = 1;
-    int chaos = 0;  ///< The largest random turn of a surface, in degrees.
-    CutterNoise noise;
-    VNMatrix4 centreTM;  ///< The surfaces turn about its z axis.
-    VNMatrix4 gizmoTM;   ///< Places `unitBox`, outside which nothing is cut.
+    int chaos = 0;            ///< The largest random turn of a surface, in degrees.
+    float noiseStrength = 0;  ///< The height of the bumps, relative to the object's size.
+    float noiseScale = 0;     ///< Their width, from 0 (fine) to 1 (broad).
+    VNMatrix4 centreTM;       ///< The surfaces turn about its z axis.
+    VNMatrix4 gizmoTM;        ///< Places `unitBox`, outside which nothing is cut.
     bool useDamage = false;
 
     bool differs(const ByRadialParams& other) const;
@@ -62,10 +55,11 @@ struct HalfCut {
 struct ByHalfParams {
     int count = 0;  ///< Of steps; a step cuts at most one cluster.
     int seed = 1;
-    int chaos = 0;      ///< The range of a surface's random tilt, in degrees.
-    int variation = 0;  ///< The percentage of steps that pick a cluster at random.
-    float bias = 0;     ///< The share of the rest that pick near `centre`; far from it if negative.
-    CutterNoise noise;
+    int chaos = 0;            ///< The range of a surface's random tilt, in degrees.
+    int variation = 0;        ///< The percentage of steps that pick a cluster at random.
+    float bias = 0;           ///< The share of the rest that pick near `centre`; far if negative.
+    float noiseStrength = 0;  ///< The height of the bumps, relative to the cluster's length.
+    float noiseScale = 0;     ///< Their width, from 0 (fine) to 1 (broad).
     VNPoint3 centre;
     VNMatrix4 gizmoTM;  ///< Places `unitBox`, outside which nothing is cut.
     bool useDamage = false;

@@ -50,8 +50,8 @@ public:
     }
 
 private:
-    std::vector<bool>
-        waiting_;  ///< By id: in the set, but in no group yet. Clear between searches.
+    /// By id: in the set, but in no group yet. Clear between searches.
+    std::vector<bool> waiting_;
 };
 
 }  // namespace Vitrane::VNShatter

@@ -25,13 +25,13 @@ void NoiseDisplacer::setSize(float size) {
     frequency_ = frequencyOf(size);
 }
 
-VNPoint3 NoiseDisplacer::displacement(const VNPoint3& p) const {
+VNPoint3 NoiseDisplacer::displace(const VNPoint3& p) const {
     const VNPoint3 q = p * frequency_ + VNPoint3(0.5f);
     const auto along = [this](float amplitude, float u, float v) {
         return amplitude == 0 ? 0 : amplitude * field_.at(u, v, z0_);
     };
-    return {along(amplitude_.x, q.y, q.z), along(amplitude_.y, q.x, q.z),
-            along(amplitude_.z, q.x, q.y)};
+    return p + VNPoint3(along(amplitude_.x, q.y, q.z), along(amplitude_.y, q.x, q.z),
+                        along(amplitude_.z, q.x, q.y));
 }
 
 }  // namespace Vitrane::VNShatter

@@ -16,8 +16,8 @@ public:
     /// Rescales the points that are looked up, and leaves the field as it is.
     void setSize(float size);
 
-    /// How far the noise moves `p`. Each axis reads the field across the other two.
-    VNPoint3 displacement(const VNPoint3& p) const;
+    /// Where the noise moves `p`. Each axis reads the field across the other two.
+    VNPoint3 displace(const VNPoint3& p) const;
 
 private:
     Noise::NoiseKit field_;

@@ -28,8 +28,7 @@ public:
     static constexpr int maxCellsPerSide = 512;
 
     /// Covers at least `width` by `height` with square cells. They shrink to fit a narrow grid and
-    /// widen to keep a large one within `maxCellsPerSide`. Empty when the grid would have no
-    /// extent.
+    /// widen to keep a large one within `maxCellsPerSide`. Empty for a grid without extent.
     static std::optional<PlaneCutter> buildNoisyGrid(float width, float height, Relief relief);
 
     /// Puts the surface into the frame of the fragments. False when `transform` is singular.

@@ -21,7 +21,6 @@ bool areAlike(const ShatterElement& a, const ShatterElement& b) {
 }  // namespace
 
 bool DamageRegion::allows(const ShatterElement& element) const {
-    const VNBBox unitBox(VNPoint3(-0.5f), VNPoint3(0.5f));
     return unitBox.contains(element.center() * meshToGizmo) != outside;
 }
 

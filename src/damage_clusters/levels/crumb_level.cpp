@@ -13,9 +13,11 @@ bool isLooseDebris(const Cluster& cluster) {
            cluster.elementCount() == 1;
 }
 
-/// Absorbs loose debris breadth first, until the crumb has `size` members or none is left around it.
+/// Absorbs loose debris breadth first, until the crumb has `size` members or none is left around
+/// it.
 void growCrumb(Cluster& crumb, int size) {
-    for (int reached = 0; reached < crumb.elementCount() && crumb.elementCount() < size; ++reached) {
+    for (int reached = 0; reached < crumb.elementCount() && crumb.elementCount() < size;
+         ++reached) {
         forEachNeighbour(*crumb.element(reached), [&](ShatterElement* neighbour) {
             Cluster* other = neighbour->cluster(crumb.pathMask());
             if (crumb.elementCount() == size || !other || !isLooseDebris(*other)) return;
@@ -37,18 +39,25 @@ void buildCrumbLevel(ClusterLevel& level, ByCrumbParams params, const BuildConte
     // Animated sizes can cross.
     const int maxSize = std::max(params.minSize, params.maxSize);
     std::mt19937 generator(params.seed);
+    ClusterLevel::ClusterList& clusters = level.clusters();
     int done = 0;
-    for (Cluster& cluster : level.clusters()) {
-        context.progress.show(100 * done++ / level.clusterCount());
-        if (!cluster.hasFlags(ClusterDebris) || cluster.hasFlags(ClusterAbsorbed)) continue;
-        cluster.addFlags(ClusterCrumbSeed);
-        ++params.crumbCount;
-        growCrumb(cluster, randomIntInRange(generator, maxSize + 1, params.minSize));
+    for (auto cluster = clusters.begin(); cluster != clusters.end();) {
+        context.progress.show(100 * done / level.clusterCount());
+        if (cluster->hasFlags(ClusterAbsorbed)) {
+            cluster = clusters.erase(cluster);
+            continue;
+        }
+        if (cluster->hasFlags(ClusterDebris)) {
+            cluster->addFlags(ClusterCrumbSeed);
+            ++params.crumbCount;
+            growCrumb(*cluster, randomIntInRange(generator, maxSize + 1, params.minSize));
+        }
+        ++cluster;
+        ++done;
     }
-    level.clusters().remove_if([](const Cluster& c) { return c.hasFlags(ClusterAbsorbed); });
 
-    if (context.lattice) smoothBorders(level.clusters());
-    level.setParams(params);
+    if (context.lattice) smoothBorders(clusters);
+    level.copyParamsFrom(params);
 }
 
 }  // namespace Vitrane::VNShatter

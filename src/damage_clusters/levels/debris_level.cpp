@@ -150,7 +150,7 @@ void buildDebrisLevel(ClusterLevel& level, ByDebrisParams params, const BuildCon
         params.debrisCount += wanted;
         ++copy;
     }
-    level.setParams(std::move(params));
+    level.copyParamsFrom(std::move(params));
 }
 
 }  // namespace Vitrane::VNShatter

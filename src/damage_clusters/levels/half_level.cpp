@@ -118,13 +118,13 @@ private:
                               : rotationAcross(axis, tilt);
 
         const float length = box.size()[axis];
-        NoiseDisplacer displacer(params_.seed, 1, {0, 0, params_.noise.strength * length});
-        displacer.setSize(bumpSize(params_.noise.scale) * length);
+        NoiseDisplacer displacer(params_.seed, 1, {0, 0, params_.noiseStrength * length});
+        displacer.setSize(bumpSize(params_.noiseScale) * length);
         displacer.setSeed(params_.seed + step - 1);
 
         const VNPoint3 extent = box.transformed(frame.inverse()).size() * surfaceMargin;
         const auto relief = [displacer](const VNPoint3& flat) {
-            return displacer.displacement(flat).z;
+            return displacer.displace(flat).z;
         };
         auto cutter = PlaneCutter::buildNoisyGrid(extent.x, extent.y, relief);
         if (!cutter) return std::nullopt;
@@ -179,7 +179,7 @@ void buildHalfLevel(ClusterLevel& level, ByHalfParams params, const BuildContext
     } else {
         Halving(level, params, context).continueAfter(stepsDone);
     }
-    level.setParams(std::move(params));
+    level.copyParamsFrom(std::move(params));
 }
 
 }  // namespace Vitrane::VNShatter

@@ -37,29 +37,28 @@ VNPoint3 pulled(const VNPoint3& point, const VNPoint3& centre, float bias) {
 }
 
 /// A point depends on its index and not on the count, so a larger cloud begins with the smaller.
-std::vector<CloudPoint> scatterPoints(const ByPCloudParams& params, const VNMatrix4& toGizmo) {
-    const VNPoint3 centre = params.centre * toGizmo;
+void updatePoints(ByPCloudParams& params, const VNMatrix4& inverseTM) {
+    const VNPoint3 centre = params.centre * inverseTM;
     std::mt19937 generator(params.seed);
-    std::vector<CloudPoint> points;
+    params.points.clear();
     for (int i = 0; i < params.count; ++i) {
         VNPoint3 local;
         for (const int axis : {2, 1, 0}) local[axis] = randomRange(generator, 0.5f, -0.5f);
         if (params.bias != 0) local = pulled(local, centre, params.bias);
-        points.push_back({local, local * params.gizmoTM});
+        params.points.push_back({local, local * params.gizmoTM});
     }
-    return points;
 }
 
 /// For each element of the level above, the nearest point within the box of its cluster there;
 /// -1 when there is none, or the element lies outside the gizmo.
 std::vector<int> nearestPoints(const ClusterLevel& above, const std::vector<CloudPoint>& points,
-                               const VNMatrix4& toGizmo, const BuildContext& context) {
+                               const VNMatrix4& inverseTM, const BuildContext& context) {
     const CloudIndex index(points);
     std::vector<int> nearest(context.elementCount(), -1);
     const auto lookUp = [&](int id) {
         const ShatterElement& element = *context.elements[id];
         const Cluster* source = element.cluster(above.pathMask());
-        if (source && unitBox.contains(element.center() * toGizmo)) {
+        if (source && unitBox.contains(element.center() * inverseTM)) {
             nearest[id] = index.nearestPoint(element.center(), source->bbox());
         }
     };
@@ -74,9 +73,9 @@ void buildPointCloudLevel(ClusterLevel& level, ByPCloudParams params, const Buil
     level.clearAll();
 
     const ClusterLevel& above = *level.parent();
-    const VNMatrix4 toGizmo = params.gizmoTM.inverse();
-    params.points = scatterPoints(params, toGizmo);
-    const std::vector<int> nearest = nearestPoints(above, params.points, toGizmo, context);
+    const VNMatrix4 inverseTM = params.gizmoTM.inverse();
+    updatePoints(params, inverseTM);
+    const std::vector<int> nearest = nearestPoints(above, params.points, inverseTM, context);
     const auto shareAPoint = [&](const ShatterElement& a, const ShatterElement& b) {
         return nearest[a.id()] == nearest[b.id()];
     };
@@ -96,7 +95,7 @@ void buildPointCloudLevel(ClusterLevel& level, ByPCloudParams params, const Buil
         }
     }
     if (context.lattice) smoothBorders(level.clusters());
-    level.setParams(std::move(params));
+    level.copyParamsFrom(std::move(params));
 }
 
 }  // namespace Vitrane::VNShatter

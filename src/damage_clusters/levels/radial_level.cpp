@@ -41,8 +41,8 @@ NoiseDisplacer displacerFor(const ByRadialParams& params, const VNPoint3& size, 
     for (int axis = 0; axis < 3; ++axis) {
         if (std::abs(normal[axis]) < 1e-6f) normal[axis] = 0;
     }
-    const float height = (size.x + size.y + size.z) / 3 * params.noise.strength;
-    return {params.seed, bumpSize(params.noise.scale) * size.minComponent(), normal * height};
+    const float height = (size.x + size.y + size.z) / 3 * params.noiseStrength;
+    return {params.seed, bumpSize(params.noiseScale) * size.minComponent(), normal * height};
 }
 
 /// The surfaces of one build, in order.
@@ -64,7 +64,8 @@ public:
         displacer_.setSeed(params_.seed + made_++);
 
         const auto relief = [displacer = displacer_, frame = frame_](const VNPoint3& flat) {
-            return displacer.displacement(flat * frame).dot(frame.getRow(2));
+            const VNPoint3 upright = flat * frame;
+            return (displacer.displace(upright) - upright).dot(frame.getRow(2));
         };
         auto cutter = PlaneCutter::buildNoisyGrid(width_, width_, relief);
         if (cutter && !cutter->place(frame_ * toCentre_ * turn * params_.centreTM)) cutter.reset();
@@ -88,17 +89,20 @@ private:
 };
 
 /// Hands as many clusters to the cutter as the level holds now. New parts get a turn only in place
-/// of the clusters that are passed over.
+/// of the clusters that are passed over. Tells `report` the share that is done, from 0 to 1.
+template <class Report>
 void cutClusters(ClusterLevel& level, ClusterSplitter& splitter, const PlaneCutter& cutter,
-                 bool useDamage) {
+                 bool useDamage, const Report& report) {
     ClusterLevel::ClusterList& clusters = level.clusters();
-    int turns = level.clusterCount();
-    for (auto next = clusters.begin(); turns > 0 && next != clusters.end();) {
+    const int turns = level.clusterCount();
+    int taken = 0;
+    for (auto next = clusters.begin(); taken < turns && next != clusters.end();) {
+        report(static_cast<float>(taken) * (1 / static_cast<float>(turns)));
         const auto cluster = next;
         ClusterRange parts;
         if (isInCutRegion(*cluster, useDamage) && !cluster->isSmall()) {
             parts = splitter.subdivideByCutter(*cluster, cutter);
-            --turns;
+            ++taken;
         }
         ++next;
         for (Cluster& part : parts) part.parent = nullptr;
@@ -118,13 +122,15 @@ void buildRadialLevel(ClusterLevel& level, const ByRadialParams& params,
     ClusterSplitter splitter(level, context.elementCount(), context.lattice);
     for (int cut = 0; cut < params.count; ++cut) {
         context.progress.throwIfCancelled();
-        context.progress.showCancellable(100 * cut / params.count);
+        const auto report = [&](float share) {
+            context.progress.showCancellable(static_cast<int>((share + cut) * 100 / params.count));
+        };
         if (const auto cutter = cutters.next()) {
-            cutClusters(level, splitter, *cutter, params.useDamage);
+            cutClusters(level, splitter, *cutter, params.useDamage, report);
         }
     }
     if (context.lattice) smoothBorders(level.clusters());
-    level.setParams(params);
+    level.copyParamsFrom(params);
 }
 
 }  // namespace Vitrane::VNShatter

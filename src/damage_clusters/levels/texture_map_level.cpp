@@ -45,13 +45,15 @@ void growIntoBlack(ClusterLevel& level, Progress& progress) {
             const Cluster* source = cluster->element(0)->cluster(level.parent()->pathMask());
             for (const int layerEnd = cluster->elementCount(); visited < layerEnd; ++visited) {
                 forEachNeighbour(*cluster->element(visited), [&](ShatterElement* neighbour) {
-                    if (neighbour->isInCluster(source) && !neighbour->hasCluster(level.pathMask())) {
+                    if (neighbour->isInCluster(source) &&
+                        !neighbour->hasCluster(level.pathMask())) {
                         cluster->addElement(neighbour);
                     }
                 });
             }
         }
-        std::erase_if(fronts, [](const Front& f) { return f.visited == f.cluster->elementCount(); });
+        std::erase_if(fronts,
+                      [](const Front& f) { return f.visited == f.cluster->elementCount(); });
     }
 }
 
@@ -92,7 +94,7 @@ void buildTextureMapLevel(ClusterLevel& level, ByTxtMapParams params, const Buil
         addUnclaimed(level, params.useDamage, finder, context.progress);
     }
     if (context.lattice) smoothBorders(level.clusters());
-    level.setParams(std::move(params));
+    level.copyParamsFrom(std::move(params));
 }
 
 }  // namespace Vitrane::VNShatter

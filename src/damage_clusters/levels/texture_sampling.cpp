@@ -1,25 +1,14 @@
 #include "damage_clusters/levels/texture_sampling.h"
 
+#include "damage_clusters/levels/sample_context.h"
 #include "platform/host/objects/texmap.h"
 
 namespace Vitrane::VNShatter {
 namespace {
 
-/// Answers a map's questions from one point and one time.
-class TetSC final : public Host::ShadeContext {
-public:
-    TetSC(const VNPoint3& uvw, Host::TimeValue t) : uvw_(uvw), t_(t) {}
-
-    Host::Point3 UVW(int) const override { return {uvw_.x, uvw_.y, uvw_.z}; }
-    Host::TimeValue CurTime() const override { return t_; }
-
-private:
-    VNPoint3 uvw_;
-    Host::TimeValue t_;
-};
-
 float SampleTexmapMono(const Host::Texmap& map, const VNPoint3& uvw, Host::TimeValue t) {
-    return map.EvalMono(TetSC(uvw, t));
+    VNTexMap::TetSC context({uvw.x, uvw.y, uvw.z}, t);
+    return map.EvalMono(context);
 }
 
 /// An axis along which the map has no size reads its middle.

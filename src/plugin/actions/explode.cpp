@@ -110,10 +110,9 @@ struct Exploded {
 Exploded explodeLevel(VNShatter& engine, ClusterLevel& level, const ExplodeSettings& settings,
                       Host::TimeValue t) {
     const bool skipDamaged = level.kind() == ClusterKind::Damage && !settings.keepDamaged;
-    std::vector<Cluster*> skipped, kept;
-    for (Cluster& cluster : level.clusters()) {
-        (skipDamaged && cluster.hasFlags(ClusterDamaged) ? skipped : kept).push_back(&cluster);
-    }
+    const std::uint32_t leftOut = skipDamaged ? ClusterDamaged : ClusterFlag{};
+    const std::vector<Cluster*> skipped = level.clustersWith(leftOut);
+    const std::vector<Cluster*> kept = level.clustersWithout(leftOut);
 
     std::optional<VNMesh> glued;
     if (settings.glue) engine.glueElements(glued.emplace(*engine.output()), t, skipped, kept);

@@ -32,17 +32,11 @@ TEST(SimpleParticle, FliesInWorldSpaceWhileAlive) {
 }
 
 TEST(BitmapTex, StandsUprightAndRepeats) {
-    struct At final : ShadeContext {
-        At(float u, float v) : uvw{u, v, 0} {}
-        Point3 UVW(int) const override { return uvw; }
-        TimeValue CurTime() const override { return 0; }
-        Point3 uvw;
-    };
     const BitmapTex map({2, 2, {255, 0, 51, 102}});
-    EXPECT_FLOAT_EQ(map.EvalMono(At(0.25f, 0.75f)), 1);
-    EXPECT_FLOAT_EQ(map.EvalMono(At(-1e-30f, 3.25f)), 0.4f);
-    EXPECT_FLOAT_EQ(map.EvalMono(At(1e30f, 0)), 0.2f);
-    EXPECT_FLOAT_EQ(map.EvalMono(At(NAN, 0)), 0);
+    EXPECT_FLOAT_EQ(map.sample({0.25f, 0.75f}), 1);
+    EXPECT_FLOAT_EQ(map.sample({-1e-30f, 3.25f}), 0.4f);
+    EXPECT_FLOAT_EQ(map.sample({1e30f, 0}), 0.2f);
+    EXPECT_FLOAT_EQ(map.sample({NAN, 0}), 0);
 }
 
 }  // namespace

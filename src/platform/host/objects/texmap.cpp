@@ -23,8 +23,11 @@ BitmapTex::BitmapTex(Bitmap bitmap, std::string name)
         throw std::invalid_argument("a bitmap's pixels do not fill its size");
 }
 
-float BitmapTex::EvalMono(const ShadeContext& context) const {
-    const Point3 uvw = context.UVW(textureChannel);
+float BitmapTex::EvalMono(ShadeContext& context) const {
+    return sample(context.UVW(textureChannel));
+}
+
+float BitmapTex::sample(Point3 uvw) const {
     if (!std::isfinite(uvw.x) || !std::isfinite(uvw.y)) return 0;
     const std::size_t row = bitmap_.height - 1 - pixelAt(uvw.y, bitmap_.height);
     return bitmap_.pixels[row * bitmap_.width + pixelAt(uvw.x, bitmap_.width)] / 255.f;

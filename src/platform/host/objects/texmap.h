@@ -5,19 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/maths/interval.h"
-#include "platform/host/maths/point3.h"
+#include "platform/host/objects/shade_context.h"
 
 namespace Host {
-
-/// What a texture map may ask about the point at which it is sampled.
-class ShadeContext {
-public:
-    virtual ~ShadeContext() = default;
-
-    virtual Point3 UVW(int channel) const = 0;
-    virtual TimeValue CurTime() const = 0;
-};
 
 /// A texture map. It never changes once made, so equal addresses mean equal maps for whoever holds
 /// a share of it. Make maps with `std::make_shared`.
@@ -31,7 +21,7 @@ public:
     /// Makes the map ready for sampling at `t`.
     virtual void LoadMapFiles(TimeValue) {}
     /// The brightness at the context's point: 0 is black and 1 white.
-    virtual float EvalMono(const ShadeContext& context) const = 0;
+    virtual float EvalMono(ShadeContext& context) const = 0;
 
 private:
     std::string name_;
@@ -54,7 +44,8 @@ public:
     explicit BitmapTex(Bitmap bitmap, std::string name = {});
 
     const Bitmap& GetBitmap() const { return bitmap_; }
-    float EvalMono(const ShadeContext& context) const override;
+    float sample(Point3 uvw) const;
+    float EvalMono(ShadeContext& context) const override;
 
 private:
     Bitmap bitmap_;
