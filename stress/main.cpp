@@ -97,6 +97,7 @@ int runCases(int first, int count, std::size_t jobs) {
     std::map<std::string, int> inputs, fractures;
     std::pair<long, int> slowest, largest;  // seconds or megabytes, and the case
     int failed = 0;
+    Studio::library();  // Once for all cases. It starts no thread yet.
     for (int next = 0; next < count || !running.empty();) {
         if (next < count && running.size() < jobs) {
             const Child child{first + next++, std::tmpfile()};

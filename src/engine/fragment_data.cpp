@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/windows/memory.h"
+
 namespace Vitrane::VNShatter {
 
 float wallMarginOf(const VNBBox& objectBox) {
@@ -25,6 +27,12 @@ int FragmentData::estimateElementCount() const {
     const std::int64_t made = isTetra() ? lattice.tetrahedronCount : seedSet.pointCount();
     constexpr std::int64_t most = std::numeric_limits<int>::max();
     return static_cast<int>(std::min(std::max(made, withheldCount), most));
+}
+
+std::int64_t FragmentData::affordableElementCount() const {
+    // Measured on a solid box: an element, its fragment, and the host's copy of that.
+    const int bytesPerElement = isTetra() ? 1'000 : 8'000;
+    return static_cast<std::int64_t>(Win::usableMemory() / bytesPerElement);
 }
 
 void FragmentData::clearElements() {

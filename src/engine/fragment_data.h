@@ -30,6 +30,8 @@ public:
     int elementCount() const { return static_cast<int>(elements().size()); }
     /// How many elements the seeds ask for, as far as an `int` can tell.
     int estimateElementCount() const;
+    /// Beyond this many elements of the present type, memory would run out.
+    std::int64_t affordableElementCount() const;
     /// Destroys the elements and keeps the seeds. Clear the cluster tree first.
     void clearElements();
     /// Forgets the nodes; tetrahedra made earlier stay usable.

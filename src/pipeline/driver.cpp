@@ -1,3 +1,4 @@
+#include <new>
 #include <string>
 
 #include "engine/bridge/exceptions.h"
@@ -28,7 +29,21 @@ void VNShatter::runPipeline(Host::TimeValue t, Host::Interval objectValidity) {
     } catch (const ShatterException&) {
         validity = Host::NEVER;
         throw;
+    } catch (const std::bad_alloc&) {
+        forgetResults();
+        throw OutOfMemoryException();
     }
+}
+
+void VNShatter::forgetResults() {
+    validity = Host::NEVER;
+    hasOutput_ = false;
+    doneMask = 0;
+    clearElements();
+    input = {};
+    fragment = {};
+    damage = {};
+    static_cast<ClusteringResult&>(clustering) = {};
 }
 
 void VNShatter::runStages(Host::TimeValue t) {

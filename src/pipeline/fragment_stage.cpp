@@ -147,6 +147,7 @@ void recomputeFragments(VNShatter& engine, Host::TimeValue t) {
     engine.indexLists = {};
     ArmEscapeCheck();
     if (data.estimateElementCount() > readElementLimit(read)) throw MaxTetRestrictException();
+    if (data.estimateElementCount() > data.affordableElementCount()) throw OutOfMemoryException();
 
     // A type that has no name has no elements either, and that is no error.
     if (data.isTetra() || data.type == FragmentType::PointCloud) {

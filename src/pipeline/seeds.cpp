@@ -16,6 +16,11 @@ namespace {
 /// gizmo and the statistics show what the limit has to be raised to.
 constexpr std::int64_t cheapSeedCount = 1'000'000;
 
+std::int64_t mostElements(const VNShatter& engine, Host::TimeValue t) {
+    return std::min(readElementLimit(ParamReader(*engine.owner, t)),
+                    engine.fragmentData.affordableElementCount());
+}
+
 class SeedMaker {
 public:
     SeedMaker(VNShatter& engine, Host::TimeValue t)
@@ -23,7 +28,7 @@ public:
           data_(engine.fragmentData),
           t_(t),
           read_(*engine.owner, t, engine.fragment.seedsValidity),
-          limit_(readElementLimit(ParamReader(*engine.owner, t))),
+          limit_(mostElements(engine, t)),
           ceiling_(std::max(limit_, cheapSeedCount)) {}
 
     /// Gives false when the lattice was cancelled.
@@ -185,7 +190,7 @@ void renewSeeds(VNShatter& engine, Host::TimeValue t) {
 
 void VNShatter::prepareSeeds(Host::TimeValue t) {
     const std::int64_t withheld = fragmentData.withheldCount;
-    const bool limitRaised = withheld > 0 && withheld <= readElementLimit(ParamReader(*owner, t));
+    const bool limitRaised = withheld > 0 && withheld <= mostElements(*this, t);
     if (fragment.seedsValidity.contains(t) && !limitRaised) {
         fragment.seedsValidity = Host::FOREVER;
     } else {

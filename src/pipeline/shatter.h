@@ -106,6 +106,8 @@ private:
     bool runClustering(Host::TimeValue t);
 
     void runStages(Host::TimeValue t);
+    /// Frees what the stages hold, finished or not; the next evaluation starts from the input.
+    void forgetResults();
 
     bool hasOutput_ = false;
     Host::Interval mappingValidity_ = Host::NEVER;  ///< Of the map scale and the Mapping gizmo.

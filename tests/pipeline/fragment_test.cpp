@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <oneapi/tbb/global_control.h>
+#include <sys/resource.h>
 
 #include "platform/host/maths/matrix3.h"
+#include "platform/host/objects/texmap.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
 #include "support/studio.h"
@@ -18,6 +20,7 @@ using enum Param;
 constexpr int innerMaterial = 1;
 constexpr char done[] = "Fragment is done.";
 constexpr char aborted[] = "The Fragment process aborted";
+constexpr char outOfMemory[] = "Fragment is canceled. Not enough memory";
 
 /// Small counts for every type, and a material that marks the inner faces.
 const Settings coarse{
@@ -172,6 +175,35 @@ TEST(Fragment, AnyCountBeyondTheLimitIsRefusedAtOnce) {
         EXPECT_EQ(studio.shatter(makeBox(), fracture, settings).evaluate().getNumFaces(), 12);
         EXPECT_EQ(studio.prompt(), "Fragment is canceled. Increase Limit");
     }
+}
+
+TEST(Fragment, MoreElementsThanMemoryHoldsAreRefused) {
+    Studio studio;
+    const Subject subject = studio.shatter(makeBox(), VoronoiType::Random,
+                                           {{max_tet_amount, 9e6}, {voronoi_irr_num, 9e6}});
+    rlimit usual{};
+    getrlimit(RLIMIT_RSS, &usual);
+    const rlimit scarce{1 << 30, usual.rlim_max};
+    setrlimit(RLIMIT_RSS, &scarce);
+    EXPECT_EQ(measure(subject.evaluate()).pieces, 1);
+    setrlimit(RLIMIT_RSS, &usual);
+    EXPECT_EQ(studio.prompt(), outOfMemory);
+}
+
+TEST(Fragment, WorksAgainAfterAnAllocationHasFailed) {
+    struct GreedyMap : Host::Texmap {
+        float EvalMono(const Host::ShadeContext&) const override { throw std::bad_alloc(); }
+    };
+    Studio studio;
+    const Subject subject = studio.shatter(makeBox(), VoronoiType::Random, coarse);
+    const Host::Mesh fragments = subject.evaluate();
+
+    subject.setMap(std::make_shared<GreedyMap>());
+    subject.set(clusters_go, 1);
+    EXPECT_EQ(subject.evaluate().faces, makeBox().faces);
+    EXPECT_EQ(studio.prompt(), outOfMemory);
+    subject.set({{clusters_go, 0}, {fragment_go, 1}});
+    EXPECT_TRUE(subject.evaluate() == fragments);
 }
 
 TEST(Fragment, RaisingTheLimitToTheCountLetsItPass) {

@@ -45,6 +45,12 @@ public:
         : ShatterException(std::move(text)) {}
 };
 
+/// The machine has too little memory for these settings.
+class OutOfMemoryException : public CancelFragmentException {
+public:
+    OutOfMemoryException() : CancelFragmentException("Fragment is canceled. Not enough memory") {}
+};
+
 /// The Clustering stage was cancelled.
 class CancelClusteringException : public ShatterException {
 public:
