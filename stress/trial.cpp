@@ -7,6 +7,7 @@
 
 #include <oneapi/tbb/global_control.h>
 
+#include "pipeline/shatter.h"
 #include "platform/host/objects/particles.h"
 #include "platform/host/objects/shape.h"
 #include "platform/host/objects/texmap.h"
@@ -149,8 +150,9 @@ public:
         const std::string numbers = faultsOfNumbers(outcome.mesh);
         faults_ += numbers;
         if (!numbers.empty() || !input.solid) return;
-        const MeshFigures figures = measure(outcome.mesh);
-        faults_ += keepsMaterial ? faultsOf(figures, measure(input.mesh)) : faultsOf(figures);
+        faults_ += keepsMaterial
+                       ? faultsOf(measure(outcome.mesh, {}, elementSides()), measure(input.mesh))
+                       : faultsOf(measure(outcome.mesh));
     }
 
     /// Whatever made the modifier give up, it must work once the settings are ordinary again.
@@ -185,6 +187,18 @@ public:
     }
 
 private:
+    /// For each face of the Fragment stage's result, the side of its element on which it lies. The
+    /// tetrahedra of a flat lattice have sides that meet at a fraction of a degree.
+    std::vector<int> elementSides() const {
+        const Host::LocalModData& data = *subject_.node().modifiers().back().context->localData;
+        std::vector<int> sides;
+        for (const VNFace& face :
+             static_cast<const VNShatter::VNShatter&>(data).fragment.mesh.faces) {
+            sides.push_back(face.shatterData().elementSide);
+        }
+        return sides;
+    }
+
     std::vector<double> latticeCounts() const {
         std::vector<double> counts;
         for (Param count : {num_cubes_x, num_cubes_y, num_cubes_z, fragment_density_x,

@@ -80,14 +80,12 @@ std::vector<int> piecesOf(const Host::Mesh& mesh) {
     return parent;
 }
 
-template <class IsInner>
-void markFolds(const Host::Mesh& mesh, std::span<const Side> edge, const IsInner& isInner,
+template <class MayFold>
+void markFolds(const Host::Mesh& mesh, std::span<const Side> edge, const MayFold& mayFold,
                std::vector<bool>& folded) {
     for (const Side& side : edge) {
         for (const Side& other : edge) {
-            if (side.direction <= other.direction || !isInner(side.face) || !isInner(other.face)) {
-                continue;
-            }
+            if (side.direction <= other.direction || !mayFold(side.face, other.face)) continue;
             const Vector a = areaOf(mesh, side.face), b = areaOf(mesh, other.face);
             if (dot(a, b) >= upsideDownCosine * length(a) * length(b)) continue;
             const auto smaller =
@@ -103,9 +101,13 @@ int countSet(const std::vector<bool>& bits) {
 
 }  // namespace
 
-MeshFigures measure(const Host::Mesh& mesh, std::optional<int> innerMaterial) {
+MeshFigures measure(const Host::Mesh& mesh, std::optional<int> innerMaterial,
+                    std::span<const int> cutOfFace) {
     const auto isInner = [&](int face) {
         return innerMaterial ? mesh.faces[face].getMatID() == *innerMaterial : mesh.faceSel[face];
+    };
+    const auto mayFold = [&](int a, int b) {
+        return isInner(a) && isInner(b) && (cutOfFace.empty() || cutOfFace[a] == cutOfFace[b]);
     };
     const std::vector<int> pieceOf = piecesOf(mesh);
     std::vector<bool> used(mesh.verts.size()), open(mesh.verts.size()), folded(mesh.faces.size());
@@ -114,7 +116,7 @@ MeshFigures measure(const Host::Mesh& mesh, std::optional<int> innerMaterial) {
         for (const Side& side : edge) balance += side.direction;
         used[pieceOf[edge[0].low]] = true;
         if (balance != 0) open[pieceOf[edge[0].low]] = true;
-        markFolds(mesh, edge, isInner, folded);
+        markFolds(mesh, edge, mayFold, folded);
     });
 
     MeshFigures figures{mesh.getNumFaces(), countSet(used), countSet(open)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/host/mesh/mesh.h"
@@ -25,7 +26,9 @@ struct MeshFigures {
 };
 
 /// The inner faces are those of `innerMaterial` (counted from 0), or else the selected ones.
-MeshFigures measure(const Host::Mesh& mesh, std::optional<int> innerMaterial = {});
+/// Two cuts that meet in a knife edge look like a fold, unless `cutOfFace` tells them apart.
+MeshFigures measure(const Host::Mesh& mesh, std::optional<int> innerMaterial = {},
+                    std::span<const int> cutOfFace = {});
 MeshFigures measure(const VNMesh& mesh, std::optional<int> innerMaterial = {});
 
 /// What keeps `result` from being a sound fracture of `input`; empty when nothing does. Its pieces
