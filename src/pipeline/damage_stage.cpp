@@ -115,7 +115,7 @@ private:
         const float percent = read_.real(Param::damage_by_size);
         if (percent <= std::numeric_limits<float>::epsilon()) return {};
         const float threshold =
-            percent * engine_.fragment.maxElementVolume * 0.01f + engine_.lengthTolerance(t_);
+            percent * engine_.fragment.maxElementVolume * 0.01f + read_.tolerance(Param::abs_err);
         return ParallelDamageBySizeProc{elements_, threshold}.run(cutIds_);
     }
 

@@ -9,7 +9,7 @@ void VNShatter::glueElements(VNMesh& mesh, Host::TimeValue t, std::span<Cluster*
                              std::span<Cluster* const> glue) {
     const ParamReader read(*owner, t);
     const GlueParams params{.weldThreshold = read.real(Param::glue_weld_threshold),
-                            .tolerance = lengthTolerance(t)};
+                            .tolerance = read.tolerance(Param::abs_err)};
     Vitrane::VNShatter::glueElements(mesh, fragmentData.elements(), removal, glue, params);
 }
 

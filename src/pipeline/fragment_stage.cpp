@@ -1,7 +1,6 @@
 // The Fragment stage: from the seeds to elements, and from the elements to closed fragments.
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "engine/bridge/exceptions.h"
@@ -56,11 +55,9 @@ bool isUsableFrame(const VNMatrix4& toMesh, const VNBBox& latticeBox) {
 }
 
 SliceParams readSliceParams(const VNShatter& engine, const ParamReader& read) {
-    constexpr float finest = std::numeric_limits<float>::min();
-    const bool maxPrecision = read.isOn(Param::mesh_max_precision);
     return {.toMesh = seedsToMesh(engine, read.gizmo(GizmoId::Lattice)),
-            .absTolerance = maxPrecision ? finest : read.real(Param::abs_err),
-            .relTolerance = maxPrecision ? finest : read.real(Param::relative_error),
+            .absTolerance = read.tolerance(Param::abs_err),
+            .relTolerance = read.tolerance(Param::relative_error),
             .materialId = readMaterialId(read),
             .deleteCollinear = read.isOn(Param::mesh_delete_collinear),
             .insideLast = engine.fragmentData.isTetra()};

@@ -1,7 +1,5 @@
 #include "pipeline/shatter.h"
 
-#include <limits>
-
 #include "engine/bridge/host_bridge.h"
 #include "geometry/parallel.h"
 
@@ -50,12 +48,6 @@ VNMesh* VNShatter::output() {
 
 VNMatrix4 VNShatter::gizmoToMesh(GizmoId gizmo, Host::TimeValue t) const {
     return ParamReader(*owner, t).gizmo(gizmo) * modContextTM.inverse();
-}
-
-float VNShatter::lengthTolerance(Host::TimeValue t) const {
-    const ParamReader read(*owner, t);
-    return read.isOn(Param::mesh_max_precision) ? std::numeric_limits<float>::min()
-                                                : read.real(Param::abs_err);
 }
 
 bool VNShatter::wantsGlue(Host::TimeValue t) const {

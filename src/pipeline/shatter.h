@@ -58,8 +58,6 @@ public:
 
     /// A gizmo's transform into the frame of the fragments.
     VNMatrix4 gizmoToMesh(GizmoId gizmo, Host::TimeValue t) const;
-    /// The length below which cutting, gluing and damage tell no difference.
-    float lengthTolerance(Host::TimeValue t) const;
     /// Whether gluing is on, and no held spinner puts it off.
     bool wantsGlue(Host::TimeValue t) const;
 

@@ -1,5 +1,7 @@
 #include "engine/bridge/host_bridge.h"
 
+#include <limits>
+
 #include "platform/host/animation/control.h"
 #include "platform/host/core/hold.h"
 #include "platform/host/params/param_block.h"
@@ -137,6 +139,10 @@ int ParamReader::integer(Param id, int index) const {
 
 float ParamReader::real(Param id) const {
     return PBGetFloat(owner_, id, t_, valid());
+}
+
+float ParamReader::tolerance(Param id) const {
+    return isOn(Param::mesh_max_precision) ? std::numeric_limits<float>::min() : real(id);
 }
 
 VNPoint3 ParamReader::point(Param id, int index) const {

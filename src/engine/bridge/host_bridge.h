@@ -99,6 +99,8 @@ public:
     Enum choice(Param id) const {
         return static_cast<Enum>(integer(id));
     }
+    /// A tolerance, or the least normal float when `mesh_max_precision` is on.
+    float tolerance(Param id) const;
     VNPoint3 point(Param id, int index) const;
     /// Null when no map is set.
     Host::Texmap* texmap(Param id) const;
