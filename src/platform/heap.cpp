@@ -8,12 +8,18 @@
 #include <cstdlib>
 #include <new>
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace {
 
 constexpr std::size_t hugePage = 2 << 20;
 constexpr std::size_t largeBlock = hugePage / 4;
+
+// Each large block is a mapping of its own: among the small ones, its alignment would leave gaps
+// that nothing fills. Memory that small blocks free is kept for the next evaluation.
+[[maybe_unused]] const bool tuned =
+    mallopt(M_MMAP_THRESHOLD, hugePage) && mallopt(M_TRIM_THRESHOLD, 16 * hugePage);
 
 void* allocateLarge(std::size_t size) {
     const std::size_t rounded = (size + hugePage - 1) / hugePage * hugePage;
