@@ -192,7 +192,7 @@ TEST(Fragment, MoreElementsThanMemoryHoldsAreRefused) {
 
 TEST(Fragment, WorksAgainAfterAnAllocationHasFailed) {
     struct GreedyMap : Host::Texmap {
-        float EvalMono(const Host::ShadeContext&) const override { throw std::bad_alloc(); }
+        float EvalMono(Host::ShadeContext&) const override { throw std::bad_alloc(); }
     };
     Studio studio;
     const Subject subject = studio.shatter(makeBox(), VoronoiType::Random, coarse);
