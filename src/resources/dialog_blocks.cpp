@@ -30,7 +30,9 @@ std::unique_ptr<Win::Window> create() {
 
 template <Align align>
 ControlTemplate text(Caption caption, int width = contentWidth) {
-    return {create<Win::StaticText, align>, caption.id, {contentLeft, 0, width, fieldHeight},
+    return {create<Win::StaticText, align>,
+            caption.id,
+            {contentLeft, 0, width, fieldHeight},
             caption.text};
 }
 

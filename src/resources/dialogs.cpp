@@ -253,8 +253,9 @@ Win::DialogTemplate aboutDialog() {
 }  // namespace
 
 std::span<const Win::DialogTemplate> dialogTemplates() {
-    static const Win::DialogTemplate dialogs[] = {latticeDialog(), damageDialog(), clustersDialog(),
-                                                  meshDialog(), explodeDialog(), aboutDialog()};
+    static const Win::DialogTemplate dialogs[] = {latticeDialog(),  damageDialog(),
+                                                  clustersDialog(), meshDialog(),
+                                                  explodeDialog(),  aboutDialog()};
     return dialogs;
 }
 

@@ -22,7 +22,8 @@ TEST(Lattice, CubesShareTheirNodesAndAnOddCountGetsOneCubeMore) {
 }
 
 TEST(Lattice, NoiseIsDrawnForZThenYThenX) {
-    const LatticeParams params{.size = VNPoint3(80), .counts = {8, 8, 8}, .noisePercent = 40, .seed = 1};
+    const LatticeParams params{
+        .size = VNPoint3(80), .counts = {8, 8, 8}, .noisePercent = 40, .seed = 1};
     // The first draws of the Mersenne Twister seeded with 1, as shares of its range.
     const VNPoint3 expected = VNPoint3(0.7203245f, 0.9971848f, 0.4170220f) * 2 - VNPoint3(1);
     EXPECT_LT((buildLattice(params)->nodes[0] - expected).length(), 1e-5f);
@@ -30,7 +31,8 @@ TEST(Lattice, NoiseIsDrawnForZThenYThenX) {
 
 TEST(Lattice, TetrahedraFitTogetherAndStayRightSideOutUnderFullNoise) {
     for (const TetraType type : {TetraType::Five, TetraType::Twelve}) {
-        LatticeParams params{.type = type, .size = VNPoint3(50), .counts = {8, 8, 8}, .noisePercent = 100};
+        LatticeParams params{
+            .type = type, .size = VNPoint3(50), .counts = {8, 8, 8}, .noisePercent = 100};
         params.rotation.setRotateX(0.5f);
         const Lattice lattice = *buildLattice(params);
         const ElementList<Tetrahedron> original = *buildLatticeTetrahedra(lattice, 1);

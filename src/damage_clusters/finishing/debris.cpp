@@ -51,7 +51,8 @@ void tessellateDebris(VNMesh& mesh, const ClusterLevel& level, ElementSpan eleme
         return cluster && cluster->hasFlags(ClusterDebris) &&
                (glued || cluster->elementCount() == 1);
     };
-    mesh.tessellateFaces(bitsWhere(mesh.numFaces(), [&](int f) { return isRounded(mesh.face(f)); }));
+    mesh.tessellateFaces(
+        bitsWhere(mesh.numFaces(), [&](int f) { return isRounded(mesh.face(f)); }));
 
     // Only the old corners move: new vertices are not selected, nor are those on the surface.
     std::vector<float> weights(mesh.numVertices());

@@ -9,9 +9,9 @@ namespace Vitrane::VNShatter {
 /// Closes the open borders along the selected vertices, each within its own group.
 ///
 /// Neighbouring fragments are cut independently, so the two sides of a seam agree only roughly, and
-/// each may have vertices that the other lacks. Gaps up to `threshold` are drawn shut, the narrowest
-/// first, and no vertex moves once its seam is closed. What is still open then is capped with faces
-/// like `innerFace`. Merged vertices are flagged as deleted, and collapsed faces stay.
+/// each may have vertices that the other lacks. Gaps up to `threshold` are drawn shut, the
+/// narrowest first, and no vertex moves once its seam is closed. What is still open then is capped
+/// with faces like `innerFace`. Merged vertices are flagged as deleted, and collapsed faces stay.
 void closeSeams(VNMesh& mesh, std::span<const int> groupOfVertex, float threshold,
                 const VNFace& innerFace);
 

@@ -23,7 +23,6 @@ struct Fragment {
 ///
 /// `proceed` is asked before each element, on any thread. Once it says no, the rest stays empty.
 std::vector<Fragment> cutFragments(const VNMesh& source, ElementSpan elements,
-                                   const SliceParams& params,
-                                   const std::function<bool()>& proceed);
+                                   const SliceParams& params, const std::function<bool()>& proceed);
 
 }  // namespace Vitrane::VNShatter

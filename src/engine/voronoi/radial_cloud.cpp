@@ -12,7 +12,8 @@ namespace {
 float focused(float r, float focus, float radius) {
     if (r > focus) {
         const float beyond = radius - focus;
-        return std::exp(std::log(beyond + 1) * (r - focus) / (beyond != 0 ? beyond : 1)) - 1 + focus;
+        return std::exp(std::log(beyond + 1) * (r - focus) / (beyond != 0 ? beyond : 1)) - 1 +
+               focus;
     }
     return r < focus ? focus * std::exp(1 / focus - 1 / r) : focus;
 }

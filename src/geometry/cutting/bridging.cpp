@@ -60,7 +60,8 @@ private:
         const int begin = static_cast<int>(nodes_.size());
         const int count = static_cast<int>(contour.size());
         for (int i = 0; i < count; ++i) {
-            nodes_.push_back({contour[i], begin + (i + count - 1) % count, begin + (i + 1) % count});
+            nodes_.push_back(
+                {contour[i], begin + (i + count - 1) % count, begin + (i + 1) % count});
         }
         return {begin, begin + count};
     }
@@ -109,8 +110,8 @@ private:
         return pos(i);
     }
 
-    /// Whether the way from a node to `target` starts inside the cap. Of several nodes at one point,
-    /// this picks the one whose wedge the bridge enters.
+    /// Whether the way from a node to `target` starts inside the cap. Of several nodes at one
+    /// point, this picks the one whose wedge the bridge enters.
     bool opensTowards(int node, const Point2d& target) const {
         const Point2d &before = neighbour(node, &Node::prev), &after = neighbour(node, &Node::next);
         const bool insideFirst = winding_ * leftOf(before, pos(node), target) > 0;

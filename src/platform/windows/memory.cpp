@@ -11,7 +11,8 @@ std::uint64_t usableMemory() {
     std::uint64_t bytes = sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGESIZE);
     for (const auto resource : {RLIMIT_AS, RLIMIT_RSS}) {
         rlimit limit{};
-        if (getrlimit(resource, &limit) == 0) bytes = std::min<std::uint64_t>(bytes, limit.rlim_cur);
+        if (getrlimit(resource, &limit) == 0)
+            bytes = std::min<std::uint64_t>(bytes, limit.rlim_cur);
     }
     return bytes;
 }

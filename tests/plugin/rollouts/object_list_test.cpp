@@ -41,7 +41,8 @@ protected:
     /// The items as shown, with a star after the selected ones.
     static std::vector<std::string> shown() {
         std::vector<std::string> texts;
-        for (const auto& item : view().items()) texts.push_back(item.text + (item.selected ? "*" : ""));
+        for (const auto& item : view().items())
+            texts.push_back(item.text + (item.selected ? "*" : ""));
         return texts;
     }
 
