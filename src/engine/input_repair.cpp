@@ -22,6 +22,27 @@ void dropCollapsedFaces(VNMesh& mesh) {
         bitsWhere(mesh.numFaces(), [&](int f) { return mesh.face(f).isCollapsed(); }));
 }
 
+/// Keeps the first of the faces that have the same corners in the same winding. Their cuts cannot
+/// be told apart and tidied, so each plane would double the faces that the last one left.
+void dropRepeatedFaces(VNMesh& mesh) {
+    mesh.buildEdges();
+    const bool twoFacesPerEdge = 3 * mesh.faces.size() == 2 * mesh.edges.size();
+    if (twoFacesPerEdge) return;
+
+    std::vector<std::pair<std::array<int, 3>, int>> cornersAndFace;
+    for (int f = 0; f < mesh.numFaces(); ++f) {
+        std::array<int, 3>& corners = cornersAndFace.emplace_back(mesh.face(f).v, f).first;
+        std::ranges::rotate(corners, std::ranges::min_element(corners));
+    }
+    guardedSort(cornersAndFace, std::less());
+    VNBitSet repeated(mesh.numFaces());
+    for (std::size_t i = 1; i < cornersAndFace.size(); ++i) {
+        const auto& [corners, face] = cornersAndFace[i];
+        repeated[face] = corners == cornersAndFace[i - 1].first;
+    }
+    if (repeated.any()) mesh.deleteFacesAndOrphans(repeated);
+}
+
 }  // namespace
 
 bool isUsableInput(const VNMesh& mesh) {
@@ -45,12 +66,14 @@ float absoluteTolerance(const VNMesh& mesh, float relativeError) {
 
 bool repairInput(VNMesh& mesh, const RepairParams& params) {
     if (!params.weld && !params.cap) return true;
+    if (params.weld) dropRepeatedFaces(mesh);
     const VNBitSet border = borderVertices(mesh);
     if (border.none()) return true;
 
     const float tolerance = absoluteTolerance(mesh, params.relativeError);
     if (params.weld && mesh.weldByDistance(border, params.weldThreshold)) {
         dropCollapsedFaces(mesh);
+        dropRepeatedFaces(mesh);
         if (mesh.numFaces() == 0) return false;
         if (!params.cap || borderVertices(mesh).none()) return true;
     }

@@ -7,7 +7,7 @@ class VNMesh;
 namespace Vitrane::VNShatter {
 
 struct RepairParams {
-    bool weld = false;  ///< Weld the ends of open edges that lie within `weldThreshold`.
+    bool weld = false;  ///< Merge repeated faces, and open edges' ends within `weldThreshold`.
     bool cap = false;   ///< Close the holes that welding leaves.
     float weldThreshold = 0;
     float relativeError = 0;

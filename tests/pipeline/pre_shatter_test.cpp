@@ -41,6 +41,17 @@ Host::Mesh patchedBox(float gap, int count) {
     return mesh;
 }
 
+/// Every face twice, the second time from another corner.
+Host::Mesh doubled(Host::Mesh mesh) {
+    const int faces = mesh.getNumFaces();
+    mesh.setNumFaces(2 * faces);
+    for (int f = 0; f < faces; ++f) {
+        const auto [a, b, c] = mesh.faces[f].v;
+        mesh.faces[faces + f].v = {b, c, a};
+    }
+    return mesh;
+}
+
 TEST(PreShatter, RepairsAsFarAsItsSwitchesAllow) {
     const struct {
         const char* name;
@@ -51,6 +62,7 @@ TEST(PreShatter, RepairsAsFarAsItsSwitchesAllow) {
     } cases[] = {
         {"welded", tornBox(0.01f), {}, 12, true, true},
         {"welded, and the collapsed sliver dropped", patchedBox(0.01f, 1), {}, 12, true, true},
+        {"repeated faces merged", doubled(tornBox(0.01f)), {}, 12, true, true},
         {"too wide to weld, so capped", tornBox(1), {}, 14, true, true},
         {"capped alone", tornBox(0.01f), {{mesh_pre_weld, 0}}, 14, true, true},
         {"too wide to weld, and no caps", tornBox(1), {{mesh_pre_cap, 0}}, 12, false, false},
