@@ -40,6 +40,8 @@ TEST(Points, TiesKeepTheLowerAxisAndZeroStaysZero) {
 }
 
 TEST(Points, BarycentricWeightsRebuildThePoint) {
+    const auto flat = prepareBarycentric2D({1, 1}, {5, 1}, {1, 3});
+    EXPECT_EQ(barycentric2D(flat, {1, 1}), VNPoint3(0.25f, 0.25f, 0.5f));
     EXPECT_EQ(barycentricCoords({1, 0, 0}, {5, 0, 0}, {1, 0, 4}, {2, 0, 2}),
               VNPoint3(0.25f, 0.25f, 0.5f));
     EXPECT_EQ(barycentricCoords({0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {1, 0, 0}), VNPoint3());

@@ -54,9 +54,9 @@ const std::map<Param, Host::ParamRange> modestRanges{
 };
 
 /// A scene with one shattered node, and an artist who edits it at random.
-class Session {
+class EditRun {
 public:
-    explicit Session(unsigned seed) : random_(seed) {
+    explicit EditRun(unsigned seed) : random_(seed) {
         studio_.addNode(makeSphere(30, 6), "Source");
         studio_.shatter(
             makeL(), VoronoiType::Random,
@@ -73,12 +73,12 @@ public:
 
     /// Makes one whole edit, and says what it was.
     std::string edit() {
-        static constexpr std::pair<int, std::string (Session::*)()> chances[] = {
-            {36, &Session::setValue},   {12, &Session::dragSpinner}, {5, &Session::setKey},
-            {12, &Session::dragGizmo},  {2, &Session::keyGizmo},     {6, &Session::setTime},
-            {4, &Session::changeInput}, {8, &Session::undoOrRedo},   {3, &Session::chooseType},
-            {1, &Session::reset},       {2, &Session::clone},        {1, &Session::reload},
-            {2, &Session::cancel},      {6, &Session::switchStages},
+        static constexpr std::pair<int, std::string (EditRun::*)()> chances[] = {
+            {36, &EditRun::setValue},   {12, &EditRun::dragSpinner}, {5, &EditRun::setKey},
+            {12, &EditRun::dragGizmo},  {2, &EditRun::keyGizmo},     {6, &EditRun::setTime},
+            {4, &EditRun::changeInput}, {8, &EditRun::undoOrRedo},   {3, &EditRun::chooseType},
+            {1, &EditRun::reset},       {2, &EditRun::clone},        {1, &EditRun::reload},
+            {2, &EditRun::cancel},      {6, &EditRun::switchStages},
         };
         for (int draw = below(100); const auto& [percent, action] : chances) {
             if ((draw -= percent) < 0) return (this->*action)();
@@ -316,7 +316,7 @@ private:
         return "escape";
     }
 
-    /// Keeps the session from drifting to where nothing is cut, or everything is worn away.
+    /// Keeps the run from drifting to where nothing is cut, or everything is worn away.
     std::string switchStages() {
         const Subject shattered = subject();
         shattered.set({{fragment_go, 1}, {damage_opt_inv, 0}, {preserve_normals, 1}});
@@ -333,7 +333,7 @@ private:
 
 TEST(SingleEdits, NoneLeavesAStaleOutput) {
     for (const Fracture fracture : {Fracture(TetraType::Five), Fracture(VoronoiType::Random)}) {
-        EXPECT_THAT(Session(1).staleAfterEachChange(fracture), testing::IsEmpty());
+        EXPECT_THAT(EditRun(1).staleAfterEachChange(fracture), testing::IsEmpty());
     }
 }
 
@@ -341,15 +341,15 @@ class EditSequence : public testing::TestWithParam<unsigned> {};
 
 TEST_P(EditSequence, EndsInTheOutputOfANewModifierAtEveryStep) {
     constexpr int edits = 200;
-    Session session(GetParam());
+    EditRun run(GetParam());
     std::string history;
     int shattered = 0;
     for (int step = 0; step < edits; ++step) {
-        history += session.edit() + "\n";
+        history += run.edit() + "\n";
         // Now and then several edits meet in one evaluation.
         if (step % 8 > 5) continue;
-        const Host::Mesh output = session.output();
-        const Host::Mesh fresh = session.freshOutput();
+        const Host::Mesh output = run.output();
+        const Host::Mesh fresh = run.freshOutput();
         ASSERT_TRUE(output.verts == fresh.verts) << history;
         ASSERT_TRUE(output.faces == fresh.faces) << history;
         ASSERT_TRUE(output.maps == fresh.maps) << history;

@@ -277,6 +277,10 @@ TEST(Gizmos, ToolsWorkInWorldSpaceOnTheOpenLevelAlone) {
     box.modifier().Scale(0, {}, {}, {2, 2, 2}, true);
     expectInWorld({2, 0, 0}, {100, 0, 0});
     EXPECT_EQ(box.modifier().SubAnimName(5), "Center Gizmo");
+    EXPECT_EQ(box.modifier().NumSubs(), 7);
+    EXPECT_EQ(box.modifier().SubAnim(5), &box.gizmo(GizmoId::Center));
+    EXPECT_EQ(box.modifier().GetParamBlockByID(0), &box.params());
+    EXPECT_EQ(box.modifier().GetParamBlockByID(1), nullptr);
     EXPECT_EQ(box.modifier().GetSubObjType(6), nullptr);
 }
 

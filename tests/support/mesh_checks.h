@@ -21,8 +21,8 @@ struct MeshFigures {
     double volume = 0;
     double area = 0;
     double outerArea = 0;  ///< Of the faces that are not inner.
-    double foldedArea =
-        0;  ///< Of the inner faces that lie upside down on a larger inner neighbour.
+    /// Of the inner faces that lie upside down on a larger inner neighbour.
+    double foldedArea = 0;
 };
 
 /// The inner faces are those of `innerMaterial` (counted from 0), or else the selected ones.

@@ -52,7 +52,7 @@ struct ObjectState {
     std::shared_ptr<Object> obj;
 };
 
-/// A helper that marks a place and has no geometry.
+/// An object that marks a place and has no geometry.
 class DummyObject final : public Object {
 public:
     std::shared_ptr<ReferenceTarget> Clone(RemapDir&) const override {
