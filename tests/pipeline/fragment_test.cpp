@@ -177,6 +177,15 @@ TEST(Fragment, AnyCountBeyondTheLimitIsRefusedAtOnce) {
     }
 }
 
+TEST(Fragment, CutsDoNotMultiplyFacesWithoutArea) {
+    constexpr int cells = 100;
+    const Host::Mesh line = transformed(makeSphere(50, 12), Host::ScaleMatrix({1, 0, 0}));
+    Studio studio;
+    const Subject subject = studio.shatter(line, VoronoiType::Random, {{voronoi_irr_num, cells}});
+    EXPECT_LT(subject.evaluate().getNumFaces(), 3 * cells * line.getNumFaces());
+    EXPECT_EQ(studio.prompt(), done);
+}
+
 TEST(Fragment, MoreElementsThanMemoryHoldsAreRefused) {
     Studio studio;
     const Subject subject = studio.shatter(makeBox(), VoronoiType::Random,

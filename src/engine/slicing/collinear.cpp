@@ -145,9 +145,19 @@ void CollinearCleaner::removeRun(int firstVertex) {
         return distanceToLine(vertex, a, b) <= obliqueness * tolerances_.length;
     };
     if (a == b || !(forced || std::ranges::all_of(run_, isOnLine))) return;
-    if (!refill(fan_, model, forced)) return;
+    // The same goes for the parts of a needle, which have no area to judge a refill by.
+    if (!refill(fan_, model, forced || isOfNeedle(model))) return;
     for (const Wedge& wedge : fan_) mesh_->face(wedge.at.face).setDeleted();
     for (const int vertex : run_) mesh_->vertex(vertex).setDeleted();
+}
+
+bool CollinearCleaner::isOfNeedle(int face) const {
+    const int source = mesh_->face(face).shatterData().sourceFace;
+    if (source < 0) return false;
+    const auto [a, b, c] = source_.cornerPositions(source_.face(source));
+    const double reach = std::max((b - a).lengthSquared(), (c - a).lengthSquared());
+    const double width = tolerances_.length;
+    return areaVector(a, b, c).lengthSquared() <= reach * width * width;
 }
 
 void CollinearCleaner::removeCollinearVertices(VNMesh& mesh) {

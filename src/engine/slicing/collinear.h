@@ -61,6 +61,8 @@ private:
     bool isSpokeVisible(const VNFaceCorner& at) const;
     bool areAlike(int face, int other) const;
     float sourceArea(int face) const;
+    /// Whether the source face is no wider than the tolerance.
+    bool isOfNeedle(int face) const;
     bool refillSide(Wedges wedges, bool lineVisible);
     /// The face that lies back to back with a new one, or -1.
     int findTwin(int face) const;
