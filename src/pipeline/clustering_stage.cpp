@@ -49,7 +49,7 @@ public:
 
     void presentationRun() {
         if (!data_.materialValidity.contains(t_)) {
-            const int materialId = read_.integer(mesh_material_id) - 1;
+            const int materialId = read_.innerMaterialId();
             setInnerMaterialId(materialId, data_.baseMesh);
             setInnerMaterialId(materialId, data_.mesh);
         }
@@ -121,7 +121,7 @@ private:
         }
 
         // Attributes are looked up by position, so they come before the pieces shrink.
-        engine_.restoreAttributes(mesh, t_, engine_.validity);
+        engine_.restoreAttributes(mesh, t_);
 
         const ClusterScales scales{
             .all = static_cast<float>(read_.integer(clusters_preview_scale)) * 0.01f,

@@ -1,8 +1,6 @@
 // The Damage stage: picks fragments by six kinds of damage, each cached while its own parameters
 // hold, deletes them from a copy of the fragment mesh and glues what is left.
 
-#include <limits>
-
 #include "damage_clusters/damage/damage_level.h"
 #include "damage_clusters/damage/marks.h"
 #include "damage_clusters/damage/picks.h"
@@ -47,7 +45,7 @@ public:
     /// Redoes only what leaves the choice of fragments alone.
     void refresh() {
         if (!damage_.materialValidity.contains(t_)) {
-            const int materialId = read_.integer(Param::mesh_material_id) - 1;
+            const int materialId = read_.innerMaterialId();
             setInnerMaterialId(materialId, damage_.baseMesh);
             setInnerMaterialId(materialId, damage_.mesh);
         }
@@ -113,7 +111,7 @@ private:
 
     std::vector<int> pickBySize() const {
         const float percent = read_.real(Param::damage_by_size);
-        if (percent <= std::numeric_limits<float>::epsilon()) return {};
+        if (percent <= floatEpsilon) return {};
         const float threshold =
             percent * engine_.fragment.maxElementVolume * 0.01f + read_.tolerance(Param::abs_err);
         return ParallelDamageBySizeProc{elements_, threshold}.run(cutIds_);

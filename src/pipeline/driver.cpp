@@ -61,12 +61,10 @@ void VNShatter::runStages(Host::TimeValue t) {
                              : Stage::Input;
     hasOutput_ = true;
 
-    mappingValidity_ = Host::FOREVER;
-    const ParamReader readMapping(*owner, t, mappingValidity_);
-    readMapping.narrowBy({Param::mesh_map_scale});
-    readMapping.gizmo(GizmoId::Mapping);
+    mappingValidity_ = read.validityOf({Param::mesh_map_scale});
+    ParamReader(*owner, t, mappingValidity_).gizmo(GizmoId::Mapping);
     if (fragmented) {
-        restoreAttributes(*output(), t, mappingValidity_);
+        restoreAttributes(*output(), t);
         validity &= mappingValidity_;
     }
 

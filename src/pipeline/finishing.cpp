@@ -13,12 +13,11 @@ void VNShatter::glueElements(VNMesh& mesh, Host::TimeValue t, std::span<Cluster*
     Vitrane::VNShatter::glueElements(mesh, fragmentData.elements(), removal, glue, params);
 }
 
-void VNShatter::restoreAttributes(VNMesh& mesh, Host::TimeValue t,
-                                  Host::Interval& mappingValidity) {
-    const ParamReader read(*owner, t, mappingValidity);
+void VNShatter::restoreAttributes(VNMesh& mesh, Host::TimeValue t) {
+    const ParamReader read(*owner, t);
     transferMapping(input.mesh, mesh,
                     {read.gizmo(GizmoId::Mapping), read.real(Param::mesh_map_scale)});
-    if (ParamReader(*owner, t).isOn(Param::preserve_normals)) transferNormals(input.mesh, mesh);
+    if (read.isOn(Param::preserve_normals)) transferNormals(input.mesh, mesh);
 }
 
 }  // namespace Vitrane::VNShatter

@@ -22,12 +22,6 @@ std::string progressText(const std::string& percentage = "") {
     return "Fragment process..." + percentage + "[Hold Esc to cancel the process]";
 }
 
-/// Artists count materials from 1.
-int readMaterialId(const ParamReader& read) {
-    const int id = read.integer(Param::mesh_material_id);
-    return id > 0 ? id - 1 : id;
-}
-
 /// The Lattice gizmo scales the seeds about its own origin and moves them; its rotation is already
 /// in the lattice. Cells are then stretched about the centre of the object, which gives the same
 /// fragments as cutting a squeezed copy of it would, without moving a vertex of the surface.
@@ -58,7 +52,7 @@ SliceParams readSliceParams(const VNShatter& engine, const ParamReader& read) {
     return {.toMesh = seedsToMesh(engine, read.gizmo(GizmoId::Lattice)),
             .absTolerance = read.tolerance(Param::abs_err),
             .relTolerance = read.tolerance(Param::relative_error),
-            .materialId = readMaterialId(read),
+            .materialId = read.innerMaterialId(),
             .deleteCollinear = read.isOn(Param::mesh_delete_collinear),
             .insideLast = engine.fragmentData.isTetra()};
 }
@@ -169,7 +163,7 @@ void VNShatter::clearElements() {
 
 bool VNShatter::runFragment(Host::TimeValue t) {
     Host::Interval materialValidity = Host::FOREVER;
-    const int materialId = readMaterialId(ParamReader(*owner, t, materialValidity));
+    const int materialId = ParamReader(*owner, t, materialValidity).innerMaterialId();
     if (!fragment.sliceValidity.contains(t)) {
         try {
             recomputeFragments(*this, t);

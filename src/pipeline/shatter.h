@@ -67,8 +67,8 @@ public:
     void glueElements(VNMesh& mesh, Host::TimeValue t, std::span<Cluster* const> removal,
                       std::span<Cluster* const> glue);
     /// Gives `mesh` the input's map channels and, with `preserve_normals`, its normals, where it
-    /// lacks them. Narrows `mappingValidity` by what the box mapping reads.
-    void restoreAttributes(VNMesh& mesh, Host::TimeValue t, Host::Interval& mappingValidity);
+    /// lacks them.
+    void restoreAttributes(VNMesh& mesh, Host::TimeValue t);
     /// Drops the map channels of every stage's mesh, so that the next evaluation maps them anew.
     void invalidateMapping();
 

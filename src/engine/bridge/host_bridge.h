@@ -101,6 +101,8 @@ public:
     }
     /// A tolerance, or the least normal float when `mesh_max_precision` is on.
     float tolerance(Param id) const;
+    /// The material of the inner faces as meshes count it, from 0; the parameter is at least 1.
+    int innerMaterialId() const { return integer(Param::mesh_material_id) - 1; }
     VNPoint3 point(Param id, int index) const;
     /// Null when no map is set.
     Host::Texmap* texmap(Param id) const;
