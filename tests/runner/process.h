@@ -40,11 +40,12 @@ public:
         return streams_.read("err").find(text) != std::string::npos;
     }
 
-    /// Presses Ctrl-C as soon as `ready()`, unless the process ends first.
+    /// Presses Ctrl-C, or sends another signal, as soon as `ready()`, unless the process ends
+    /// first.
     template <class Ready>
-    void interruptWhen(Ready ready) const {
+    void interruptWhen(Ready ready, int signal = SIGINT) const {
         while (isRunning() && !ready()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        kill(id_, SIGINT);
+        kill(id_, signal);
     }
 
     Outcome wait() const {

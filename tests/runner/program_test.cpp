@@ -306,11 +306,15 @@ TEST_F(Program, CtrlCIsEscapeAndLeavesTheOldFiles) {
     EXPECT_EQ(outcome.status, exitCancelled);
     EXPECT_THAT(outcome.err, HasSubstr("The Fragment process aborted"));
 
-    const Testing::Process writing(folder.path(), threeCells + outputs);
-    writing.interruptWhen(
-        [&] { return writing.hasShown("is done.") && folder.contents() != before; });
-    EXPECT_EQ(writing.wait().status, exitCancelled);
-    EXPECT_TRUE(folder.contents() == before);
+    // A closed terminal, too, ends the run without a trace.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const Testing::Process writing(folder.path(), threeCells + outputs);
+        writing.interruptWhen(
+            [&] { return writing.hasShown("is done.") && folder.contents() != before; }, signal);
+        EXPECT_EQ(writing.wait().status, exitCancelled);
+        EXPECT_TRUE(folder.contents() == before);
+    }
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ void catchSignals() {
     // Without SA_RESTART, so that Ctrl-C also ends a wait for a pipe.
     struct sigaction action {};
     action.sa_handler = onInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal asks the run to end as a request to terminate does, and must leave no
+    // staging file behind either.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 }

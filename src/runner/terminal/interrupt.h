@@ -2,9 +2,9 @@
 
 namespace Vitrane::Runner {
 
-/// From now on Ctrl-C, or a request to terminate, holds the Escape key down and lets the run wind
-/// up; a second one ends the process at once. A closed pipe or a file size limit makes a write
-/// fail, and no longer kills the process.
+/// From now on Ctrl-C, a request to terminate, or the loss of the terminal holds the Escape key
+/// down and lets the run wind up; a second one ends the process at once. A closed pipe or a file
+/// size limit makes a write fail, and no longer kills the process.
 void catchSignals();
 
 bool wasInterrupted();
