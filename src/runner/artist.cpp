@@ -45,6 +45,11 @@ int Artist::getInt(std::string_view parameter) const {
     return block_.GetInt(idOf(parameter), host().GetTime());
 }
 
+Host::PB2Value Artist::get(std::string_view parameter) const {
+    Host::Interval valid;
+    return block_.GetValue(idOf(parameter), host().GetTime(), valid).value();
+}
+
 void Artist::set(std::string_view parameter, const Host::PB2Value& value) {
     block_.SetFromScript(idOf(parameter), host().GetTime(), value);
 }

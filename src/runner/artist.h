@@ -25,6 +25,8 @@ public:
     const Host::Modifier& modifier() const { return *modifier_; }
 
     int getInt(std::string_view parameter) const;
+    /// What the modifier reads now, which may be limited to the parameter's range.
+    Host::PB2Value get(std::string_view parameter) const;
     void set(std::string_view parameter, const Host::PB2Value& value);
 
     /// Gives the Custom cloud these points of the world. It must be the chosen cloud.

@@ -79,6 +79,55 @@ Host::PB2Value parseValue(ParamType type, const Setting& setting) {
     }
 }
 
+/// The number of letters to insert, delete or replace to turn one word into the other.
+int editDistance(std::string_view from, std::string_view to) {
+    std::vector<int> row(to.size() + 1);
+    for (std::size_t j = 0; j < row.size(); ++j) row[j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= from.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = static_cast<int>(i);
+        for (std::size_t j = 1; j <= to.size(); ++j) {
+            const int replaced = diagonal + (from[i - 1] != to[j - 1]);
+            diagonal = row[j];
+            row[j] = std::min({replaced, row[j] + 1, row[j - 1] + 1});
+        }
+    }
+    return row.back();
+}
+
+/// The names nearest to a misspelt one, nearest first: those a few letters away, and those that
+/// contain it. Ties keep the block's order.
+std::vector<std::string_view> closestNames(const Host::ParamBlockDesc2& desc,
+                                           std::string_view wanted) {
+    constexpr std::size_t most = 3;
+    const int farthest = std::max<int>(2, std::ssize(wanted) / 3);
+    using Near = std::pair<int, std::string_view>;
+    std::vector<Near> near;
+    for (const Host::ParamDef& parameter : desc.params()) {
+        const std::string_view name = parameter.name;
+        const int distance = editDistance(wanted, name);
+        const bool contains = !wanted.empty() && name.find(wanted) != std::string_view::npos;
+        if ((distance <= farthest || contains) && !std::ranges::count(near, name, &Near::second)) {
+            near.emplace_back(distance, name);
+        }
+    }
+    std::ranges::stable_sort(near, {}, &Near::first);
+    std::vector<std::string_view> names;
+    for (const auto& [distance, name] : near) {
+        if (names.size() < most) names.push_back(name);
+    }
+    return names;
+}
+
+std::string unknownParameter(const Host::ParamBlockDesc2& desc, std::string_view name) {
+    std::string message = "--set: there is no parameter " + quote(name) + "; ";
+    const std::vector<std::string_view> closest = closestNames(desc, name);
+    for (std::size_t index = 0; index < closest.size(); ++index) {
+        message.append(index == 0 ? "closest: " : ", ").append(closest[index]);
+    }
+    return message + (closest.empty() ? "" : "; ") + "see --list";
+}
+
 }  // namespace
 
 const Host::ParamDef& findParameter(const Host::ParamBlockDesc2& desc, std::string_view name) {
@@ -89,13 +138,28 @@ const Host::ParamDef& findParameter(const Host::ParamBlockDesc2& desc, std::stri
             found = &parameter;
         }
     }
-    if (!found) throw InputError("--set: there is no parameter " + quote(name) + "; see --list");
+    if (!found) throw InputError(unknownParameter(desc, name));
     return *found;
 }
 
 Assignment parseAssignment(const Host::ParamBlockDesc2& desc, const Setting& setting) {
     const Host::ParamDef& parameter = findParameter(desc, setting.name);
     return {parameter.name, parseValue(parameter.type, setting)};
+}
+
+std::string clampNote(const Host::ParamBlockDesc2& desc, const Assignment& assignment,
+                      const Host::PB2Value& used) {
+    if (used == assignment.value) return {};
+    const Host::ParamDef& parameter = findParameter(desc, assignment.parameter);
+    const auto text = [&](const Host::PB2Value& value) {
+        if (const int* integer = std::get_if<int>(&value))
+            return numberText(*integer, parameter.type);
+        if (const float* real = std::get_if<float>(&value))
+            return numberText(*real, parameter.type);
+        return std::string(none);
+    };
+    return std::string(parameter.name) + '=' + text(assignment.value) + " is out of " +
+           (parameter.range ? rangeText(parameter) : "range") + "; using " + text(used);
 }
 
 void listParameters(const Host::ParamBlockDesc2& desc, std::ostream& out) {

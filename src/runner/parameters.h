@@ -1,7 +1,9 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/params/param_desc.h"
 #include "runner/options.h"
@@ -9,7 +11,8 @@
 /// The modifier's parameters as the command line meets them: by name, and as text.
 namespace Vitrane::Runner {
 
-/// Of two that share a name, the one with a control. Throws `InputError` when there is none.
+/// Of two that share a name, the one with a control. Throws `InputError` when there is none, which
+/// names the closest parameters.
 const Host::ParamDef& findParameter(const Host::ParamBlockDesc2& desc, std::string_view name);
 
 /// A value of the right type for a parameter. It may lie beyond the range, as a script's may.
@@ -20,6 +23,11 @@ struct Assignment {
 
 /// Throws `InputError` for an unknown name, a parameter that is no scalar, or a wrong value.
 Assignment parseAssignment(const Host::ParamBlockDesc2& desc, const Setting& setting);
+
+/// Says what the modifier reads in place of an assigned value that lies beyond the range, e.g.
+/// "noise_scale=150 is out of 0..100; using 100". Empty when it reads the value as assigned.
+std::string clampNote(const Host::ParamBlockDesc2& desc, const Assignment& assignment,
+                      const Host::PB2Value& used);
 
 /// One line for each parameter: name, type, default, range, label. A dash stands for none.
 void listParameters(const Host::ParamBlockDesc2& desc, std::ostream& out);

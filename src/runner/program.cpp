@@ -58,7 +58,7 @@ Results shatter(const Options& options, const Setup& setup) {
         [&](const std::string& text) { statusLine.show(text); });
 
     Artist artist(setup.modifier);
-    applySetup(setup, artist);
+    applySetup(setup, artist, [&](const std::string& note) { statusLine.note(note); });
     Results results{.meshes = artist.evaluate(), .statistics = statistics(artist.modifier())};
     if (!options.view.empty()) results.drawing = artist.drawing(options.level);
     if (!options.panel.empty()) results.panelPicture = panelPicture(artist.openPanel());

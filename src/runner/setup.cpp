@@ -82,15 +82,26 @@ std::shared_ptr<Host::Modifier> loadScene(const fs::path& file, const Host::Clas
     throw InputError(file, "no node of the scene has the " + wanted.ClassName() + " modifier");
 }
 
-void applyEarlySettings(const Setup& setup, Artist& artist) {
+void assign(Artist& artist, const Assignment& assignment,
+            const std::function<void(const std::string&)>& tell) {
+    artist.set(assignment.parameter, assignment.value);
+    const std::string note = clampNote(artist.modifier().GetParamBlock()->GetDesc(), assignment,
+                                       artist.get(assignment.parameter));
+    if (!note.empty()) tell(note);
+}
+
+void applyEarlySettings(const Setup& setup, Artist& artist,
+                        const std::function<void(const std::string&)>& tell) {
     const int cloud = !setup.points.empty() ? customCloud : objectCloud;
     const bool choosesCloud = !setup.points.empty() || !setup.sources.empty();
     if (choosesCloud) {
         artist.set("fragment_type", pointCloudType);
         artist.set("voronoi_type", cloud);
     }
-    for (const auto& [parameter, value] : setup.assignments) {
-        if (std::ranges::count(earlyParameters, parameter)) artist.set(parameter, value);
+    for (const Assignment& assignment : setup.assignments) {
+        if (std::ranges::count(earlyParameters, assignment.parameter)) {
+            assign(artist, assignment, tell);
+        }
     }
     if (choosesCloud && (artist.getInt("fragment_type") != pointCloudType ||
                          artist.getInt("voronoi_type") != cloud)) {
@@ -126,10 +137,11 @@ Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass) {
     return setup;
 }
 
-void applySetup(const Setup& setup, Artist& artist) {
+void applySetup(const Setup& setup, Artist& artist,
+                const std::function<void(const std::string&)>& tell) {
     const int fragmentGo = setup.loaded ? artist.getInt("fragment_go") : 1;
     artist.set("fragment_go", 0);
-    applyEarlySettings(setup, artist);
+    applyEarlySettings(setup, artist, tell);
     artist.evaluate();
 
     // Gizmos first: the Lattice gizmo would carry the points away from where their file has them.
@@ -141,8 +153,10 @@ void applySetup(const Setup& setup, Artist& artist) {
         artist.set("clusters_by_texture_map_enable", 1);
     }
     artist.set("fragment_go", fragmentGo);
-    for (const auto& [parameter, value] : setup.assignments) {
-        if (!std::ranges::count(earlyParameters, parameter)) artist.set(parameter, value);
+    for (const Assignment& assignment : setup.assignments) {
+        if (!std::ranges::count(earlyParameters, assignment.parameter)) {
+            assign(artist, assignment, tell);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/host/objects/texmap.h"
@@ -29,6 +31,8 @@ Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass);
 
 /// Lets a first evaluation fit the defaults, with the stages off, and makes the settings around it
 /// in such an order that none is overwritten and no stage has to run twice.
-void applySetup(const Setup& setup, Artist& artist);
+/// Each assigned value that the modifier limits to its range is told, with what it reads instead.
+void applySetup(const Setup& setup, Artist& artist,
+                const std::function<void(const std::string&)>& tell);
 
 }  // namespace Vitrane::Runner

@@ -124,6 +124,30 @@ TEST_F(Program, SettingsOutliveTheFittingInAnyOrder) {
     EXPECT_THAT(run("box.obj --set tesselate=0.5").err, HasSubstr("not 0 or 1"));
 }
 
+TEST_F(Program, SaysWhatItUsesForAValueOutOfRange) {
+    const Outcome outcome =
+        run("box.obj --set noise_scale=150 --set fragment_type=1 --set voronoi_irr_num=-5 "
+            "--set voronoi_irr_noise_low=2.5 --set mesh_relax=0.5");
+    EXPECT_THAT(outcome.out, HasSubstr("Mesh: 1\n"));
+    EXPECT_THAT(outcome.err, testing::StartsWith("noise_scale=150 is out of 0..100; using 100\n"));
+    EXPECT_THAT(outcome.err, HasSubstr("\nvoronoi_irr_num=-5 is out of 1..2147483647; using 1\n"));
+    EXPECT_THAT(outcome.err, HasSubstr("\nvoronoi_irr_noise_low=2.5 is out of 0..2; using 2\n"));
+    EXPECT_EQ(countLines(outcome.err, "mesh_relax"), 0);
+}
+
+TEST_F(Program, ALogGetsALineForEachNewMessage) {
+    const auto start = std::chrono::steady_clock::now();
+    // The sample gives a new percentage about a hundred times.
+    const Outcome outcome =
+        run("--set fragment_type=1 --set voronoi_irr_num=3000 --threads 1 -o sample.obj");
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    // While only the percentage moves, a line at most every five seconds.
+    EXPECT_GE(countLines(outcome.err, "Fragment process"), 1);
+    EXPECT_LE(countLines(outcome.err, "Fragment process"), 1 + seconds.count() / 5) << outcome.err;
+    EXPECT_THAT(outcome.err, testing::EndsWith("\nFragment is done.\n"));
+}
+
 TEST_F(Program, WithFragmentOffTheMeshComesBack) {
     const ObjContent before = parseObj(folder.read("box.obj"));
     const ObjContent after = parseObj(result("box.obj --set fragment_go=0"));
@@ -243,7 +267,12 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
         {exitGaveUp, "box.obj --set fragment_type=1 --set voronoi_type=1", "process aborted"},
         {exitGaveUp, "box.obj --set fragment_go=0 --explode", "Explode: success 0"},
         {exitBadInput, "box.obj --shatter", "--shatter"},
-        {exitBadInput, "box.obj --set size=1", "no parameter 'size'"},
+        {exitBadInput, "box.obj --set size=1",
+         "'size'; closest: damage_by_size, damage_chnk_size;"},
+        {exitBadInput, "box.obj --set noise_scal=1",
+         "'noise_scal'; closest: noise_scale, clusters_noise_scale;"},
+        {exitBadInput, "box.obj --set irr_num=1", "closest: voronoi_irr_num; see --list"},
+        {exitBadInput, "box.obj --set qwertyuiop=1", "no parameter 'qwertyuiop'; see --list"},
         {exitBadInput, "box.obj --set offset", "not NAME=VALUE"},
         {exitBadInput, "box.obj --set offset=1.5", "offset: '1.5' is not a whole number"},
         {exitBadInput, "box.obj --set mesh_relax=nan", "not a finite number"},
