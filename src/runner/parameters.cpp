@@ -162,15 +162,23 @@ std::string clampNote(const Host::ParamBlockDesc2& desc, const Assignment& assig
            (parameter.range ? rangeText(parameter) : "range") + "; using " + text(used);
 }
 
-void listParameters(const Host::ParamBlockDesc2& desc, std::ostream& out) {
+void listParameters(const Host::ParamBlockDesc2& desc, const std::vector<Choice>& choices,
+                    std::ostream& out) {
     constexpr int paddedColumns = 4;
     std::vector<std::array<std::string, paddedColumns + 1>> rows;
     std::array<int, paddedColumns> widths{};
     for (const Host::ParamDef& parameter : desc.params()) {
-        rows.push_back(
-            {std::string(parameter.name), typeName(parameter.type), defaultText(parameter),
-             rangeText(parameter),
-             Win::LoadString(desc.classDesc().HInstance(), parameter.nameId).value_or(none)});
+        std::string label =
+            Win::LoadString(desc.classDesc().HInstance(), parameter.nameId).value_or(none);
+        std::string_view separator = ": ";
+        for (const Choice& choice : choices) {
+            if (choice.parameter != parameter.name) continue;
+            label.append(separator).append(numberText(choice.value, parameter.type));
+            if (!choice.label.empty()) label.append(" " + choice.label);
+            separator = ", ";
+        }
+        rows.push_back({std::string(parameter.name), typeName(parameter.type),
+                        defaultText(parameter), rangeText(parameter), label});
         for (int column = 0; column < paddedColumns; ++column) {
             widths[column] = std::max<int>(widths[column], std::ssize(rows.back()[column]));
         }

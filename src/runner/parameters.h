@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/params/param_desc.h"
+#include "runner/choices.h"
 #include "runner/options.h"
 
 /// The modifier's parameters as the command line meets them: by name, and as text.
@@ -29,7 +30,9 @@ Assignment parseAssignment(const Host::ParamBlockDesc2& desc, const Setting& set
 std::string clampNote(const Host::ParamBlockDesc2& desc, const Assignment& assignment,
                       const Host::PB2Value& used);
 
-/// One line for each parameter: name, type, default, range, label. A dash stands for none.
-void listParameters(const Host::ParamBlockDesc2& desc, std::ostream& out);
+/// One line for each parameter: name, type, default, range, label, and then its choices, each
+/// value with its label. A dash stands for none.
+void listParameters(const Host::ParamBlockDesc2& desc, const std::vector<Choice>& choices,
+                    std::ostream& out);
 
 }  // namespace Vitrane::Runner

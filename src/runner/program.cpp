@@ -13,6 +13,7 @@
 #include "platform/host/plugins/plugin_library.h"
 #include "platform/host/scene/interface.h"
 #include "platform/host/scene/scene_file.h"
+#include "runner/choices.h"
 #include "runner/errors.h"
 #include "runner/files/obj_writer.h"
 #include "runner/files/output_files.h"
@@ -93,7 +94,8 @@ void run(Options options) {
     const Host::PluginLibrary library(pluginPath());
     Host::ClassDesc2& modifierClass = *library.classes().front();
     if (options.list) {
-        listParameters(*modifierClass.paramBlockDescs().front(), std::cout);
+        listParameters(*modifierClass.paramBlockDescs().front(), rolloutChoices(modifierClass),
+                       std::cout);
         return;
     }
 

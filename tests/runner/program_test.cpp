@@ -113,6 +113,14 @@ TEST_F(Program, ListsTheParameters) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(countLines(outcome.out), 129);
     EXPECT_THAT(outcome.out, ContainsRegex("\nmesh_relax +float +0.3 +0..1 +Mesh: relax\n"));
+    // The choices of toolbars, with their tooltips, and of a drop-down list.
+    EXPECT_THAT(outcome.out, ContainsRegex("\nfragment_type +int +0 +- +Type of element: 0 "
+                                           "Tetrahedron, 1 Point Cloud\n"));
+    EXPECT_THAT(outcome.out, ContainsRegex("\ntetra_type +int .*: 0, 1\n"));
+    EXPECT_THAT(outcome.out, ContainsRegex("\nvoronoi_type +int .*: 0 Random, 1 Custom, 2 Radial, "
+                                           "3 Object\n"));
+    EXPECT_THAT(outcome.out, ContainsRegex("\nvoronoi_irr_noise_type .*: 0 None, 1 Value, 2 "
+                                           "Gradient, 3 Simplex, 4 Cellular\n"));
     EXPECT_THAT(run("--help").out, HasSubstr("--gizmo"));
 }
 
