@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# run.sh [OPTIONS]: installs missing packages, builds the runner and runs it (see --help).
+# run.sh [OPTIONS]: installs the missing packages that the runner needs, builds it and runs it (see
+# --help).
 set -euo pipefail
 root=$(dirname "$(readlink -f "$0")")
 

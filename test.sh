@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# test.sh [PRESET]: installs missing packages, builds and runs the tests (default: release).
+# test.sh [PRESET]: installs the missing packages that the tests need, builds and runs the tests
+# (default: release).
 set -euo pipefail
 cd "$(dirname "$0")"
 preset=${1:-release}

@@ -12,7 +12,13 @@ find_package(CLI11 REQUIRED)
 find_package(nlohmann_json REQUIRED)
 pkg_check_modules(Cairo REQUIRED IMPORTED_TARGET cairo)
 
-# Tests and benchmark
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
-include(GoogleTest)
+# The tests, the stress program and the benchmark. The runner builds without them.
+find_package(GTest QUIET)
+find_package(benchmark QUIET)
+if(GTest_FOUND AND benchmark_FOUND)
+    set(VITRANE_TESTS ON CACHE INTERNAL "")
+    include(GoogleTest)
+else()
+    set(VITRANE_TESTS OFF CACHE INTERNAL "")
+    message(STATUS "GoogleTest or Google Benchmark is missing: building the runner alone")
+endif()
