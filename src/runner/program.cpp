@@ -21,6 +21,7 @@
 #include "runner/pictures/viewport.h"
 #include "runner/sample.h"
 #include "runner/setup.h"
+#include "runner/terminal/escape_key.h"
 #include "runner/terminal/interrupt.h"
 #include "runner/terminal/status_line.h"
 #include "runner/text.h"
@@ -55,6 +56,7 @@ std::string statistics(const Host::Modifier& modifier) {
 
 Results shatter(const Options& options, const Setup& setup) {
     StatusLine statusLine;
+    const EscapeKey escapeKey;
     const Host::Subscription subscription = Host::GetCOREInterface()->observePrompts(
         [&](const std::string& text) { statusLine.show(text); });
 

@@ -354,5 +354,40 @@ TEST_F(Program, CtrlCIsEscapeAndLeavesTheOldFiles) {
     }
 }
 
+TEST_F(Program, EscapeOnTheTerminalCancelsAndTheTerminalKeepsItsModes) {
+    const Testing::PseudoTerminal terminal;
+    const termios before = terminal.modes();
+    const auto sameModes = [&](const termios& after) {
+        return after.c_lflag == before.c_lflag && after.c_cc[VMIN] == before.c_cc[VMIN] &&
+               after.c_cc[VTIME] == before.c_cc[VTIME];
+    };
+    const auto listening = [&] { return !(terminal.modes().c_lflag & ICANON); };
+    // Standard input is the mesh, so the key is read from the terminal.
+    const std::string longCut =
+        "/dev/stdin --set fragment_type=1 --set voronoi_irr_num=100000 --threads 1 <box.obj";
+
+    const Testing::Process escaped(folder.path(), longCut, "", &terminal);
+    EXPECT_TRUE(escaped.waitUntil([&] { return listening() && escaped.hasShown("Fragment"); }));
+    terminal.type("\033");
+    const Outcome outcome = escaped.wait();
+    EXPECT_EQ(outcome.status, exitCancelled);
+    EXPECT_THAT(outcome.err, HasSubstr("The Fragment process aborted"));
+    EXPECT_TRUE(sameModes(terminal.modes()));
+
+    // A second signal ends the process at once, and still gives the terminal back.
+    const Testing::Process twice(folder.path(), longCut, "", &terminal);
+    EXPECT_TRUE(twice.waitUntil(listening));
+    twice.signal(SIGINT);
+    twice.signal(SIGTERM);
+    EXPECT_EQ(twice.wait().status, exitCancelled);
+    EXPECT_TRUE(sameModes(terminal.modes()));
+
+    // Keys such as the arrows also start with Escape, but cancel nothing.
+    terminal.type("\033[A\033OB");
+    const Outcome arrows = Testing::Process(folder.path(), threeCells, "", &terminal).wait();
+    EXPECT_EQ(arrows.status, 0) << arrows.err;
+    EXPECT_TRUE(sameModes(terminal.modes()));
+}
+
 }  // namespace
 }  // namespace Vitrane::Runner

@@ -7,6 +7,7 @@
 #include "platform/windows/keyboard.h"
 #include "runner/errors.h"
 #include "runner/exit_status.h"
+#include "runner/terminal/escape_key.h"
 
 namespace Vitrane::Runner {
 namespace {
@@ -15,12 +16,20 @@ std::atomic<bool> interrupted = false;
 std::atomic<int> pendingCleanUps = 0;
 
 void onInterrupt(int) {
-    if (interrupted.exchange(true) && pendingCleanUps == 0) std::_Exit(exitCancelled);
-    // The key is never released: a stage forgets the short presses from before it started.
-    Win::pressKey(Win::Key::Escape);
+    if (interrupted.exchange(true) && pendingCleanUps == 0) {
+        restoreTerminalModes();
+        std::_Exit(exitCancelled);
+    }
+    cancelRun();
 }
 
 }  // namespace
+
+void cancelRun() noexcept {
+    interrupted = true;
+    // The key is never released: a stage forgets the short presses from before it started.
+    Win::pressKey(Win::Key::Escape);
+}
 
 void catchSignals() {
     // Without SA_RESTART, so that Ctrl-C also ends a wait for a pipe.

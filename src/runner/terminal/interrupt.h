@@ -7,6 +7,9 @@ namespace Vitrane::Runner {
 /// size limit makes a write fail, and no longer kills the process.
 void catchSignals();
 
+/// What the first Ctrl-C does. Safe in a signal handler and on any thread.
+void cancelRun() noexcept;
+
 bool wasInterrupted();
 
 /// Throws `Cancelled` after Ctrl-C.
