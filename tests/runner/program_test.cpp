@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -351,6 +352,99 @@ TEST_F(Program, CtrlCIsEscapeAndLeavesTheOldFiles) {
             [&] { return writing.hasShown("is done.") && folder.contents() != before; }, signal);
         EXPECT_EQ(writing.wait().status, exitCancelled);
         EXPECT_TRUE(folder.contents() == before);
+    }
+}
+
+/// The commands of the README's recipes, each on one line, in its order.
+std::vector<std::string> readmeRecipes() {
+    const std::string readme = readBytes(VITRANE_README);
+    const auto start = readme.find("\n## Recipes\n");
+    const std::string section = readme.substr(start, readme.find("\n## ", start + 1) - start);
+    std::vector<std::string> commands;
+    for (auto block = section.find("```sh\n"); block != std::string::npos;
+         block = section.find("```sh\n", block + 1)) {
+        const auto first = block + 6;
+        std::string command = section.substr(first, section.find("```", first) - first);
+        for (std::size_t joint; (joint = command.find("\\\n")) != std::string::npos;) {
+            command.replace(joint, 2, " ");
+        }
+        commands.push_back(command.substr(0, command.find('\n')));
+    }
+    return commands;
+}
+
+/// The recipe for the program, on a sphere in place of the statue, and with a tenth of the cells.
+std::string scaledDown(std::string command) {
+    const std::string program = "./run.sh ";
+    EXPECT_TRUE(command.starts_with(program)) << command;
+    command.erase(0, program.size());
+    if (const auto at = command.find("statue.obj"); at != std::string::npos) {
+        command.replace(at, 10, "sphere.obj");
+    }
+    const std::string cells = "voronoi_irr_num=";
+    if (const auto at = command.find(cells); at != std::string::npos) {
+        const auto digits = at + cells.size();
+        const auto end = command.find(' ', digits);
+        const int count = std::stoi(command.substr(digits, end - digits));
+        command.replace(digits, end - digits, std::to_string(count / 10));
+    }
+    return command;
+}
+
+TEST_F(Program, TheReadmesRecipesDoWhatItSays) {
+    writeMesh("sphere.obj", Testing::makeSphere());
+    const MeshFigures sphere = Testing::measure(Testing::makeSphere());
+    const auto objects = [](const std::string& text) { return countLines(text, "o "); };
+    const auto isPicture = [&](const std::string& name) {
+        EXPECT_NO_THROW(parsePng(folder.read(name))) << name;
+    };
+
+    // What each recipe says that it does, in the README's order.
+    const std::vector<std::function<void(const Outcome&)>> checks{
+        [&](const Outcome& outcome) {  // Cells, with material 2 on the inner faces.
+            EXPECT_THAT(outcome.out, HasSubstr("Mesh: 50\n"));
+            const std::string text = folder.read("shards.obj");
+            EXPECT_EQ(figures(text).pieces, 50);
+            EXPECT_EQ(faultsOf(figures(text), sphere), "");
+            EXPECT_GT(figures(text).area, sphere.area * 1.5);
+            EXPECT_THAT(parseObj(text).materialNames, testing::Contains("material_2"));
+        },
+        [&](const Outcome&) {  // Worn down, and what holds together glued into one body.
+            const MeshFigures worn = figures(folder.read("worn.obj"));
+            EXPECT_EQ(faultsOf(worn), "");
+            EXPECT_LT(worn.volume, sphere.volume * 0.99);
+            EXPECT_GE(worn.pieces, 1);
+            EXPECT_LE(worn.pieces, 8);
+            isPicture("worn.png");
+        },
+        [&](const Outcome& outcome) {  // Chunks, drawn and saved.
+            EXPECT_THAT(outcome.err, HasSubstr("Fragment and Clustering is done."));
+            isPicture("chunks.png");
+        },
+        [&](const Outcome& outcome) {  // Some forty chunks, one object each, that fit together.
+            const std::string text = folder.read("chunks.obj");
+            EXPECT_THAT(outcome.err,
+                        HasSubstr("Explode: success " + std::to_string(objects(text))));
+            EXPECT_GE(objects(text), 20);
+            EXPECT_LE(objects(text), 80);
+            // Their inner faces keep the outer material, so only the volume tells.
+            EXPECT_EQ(faultsOf(figures(text)), "");
+            EXPECT_NEAR(figures(text).volume, sphere.volume, sphere.volume * 1e-3);
+        },
+        [&](const Outcome&) {  // One object for each cell, and only without glue.
+            EXPECT_EQ(objects(folder.read("cells.obj")), 50);
+            EXPECT_EQ(objects(result("sphere.obj --explode --set fragment_type=1 "
+                                     "--set voronoi_irr_num=50")),
+                      1);
+        },
+    };
+    const std::vector<std::string> recipes = readmeRecipes();
+    ASSERT_EQ(recipes.size(), checks.size());
+    for (std::size_t index = 0; index < recipes.size(); ++index) {
+        SCOPED_TRACE(recipes[index]);
+        const Outcome outcome = run(scaledDown(recipes[index]));
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        checks[index](outcome);
     }
 }
 
