@@ -97,7 +97,7 @@ void declareOptions(CLI::App& app, Options& options) {
     repeatable("--set", "NAME=VALUE", "Sets a parameter; switches take 0 or 1",
                [&](Text text) { options.settings.push_back(parseSetting(text)); });
     app.add_flag("--list", options.list,
-                 "Prints the parameters: name, type, default, range, label");
+                 "Prints the parameters: name, type, default, range, label and choices");
     repeatable("--gizmo", gizmoSyntax,
                "Moves, turns (degrees) and scales a gizmo from its fitted place: " +
                    levelList(firstGizmoLevel),
