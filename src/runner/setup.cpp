@@ -82,27 +82,25 @@ std::shared_ptr<Host::Modifier> loadScene(const fs::path& file, const Host::Clas
     throw InputError(file, "no node of the scene has the " + wanted.ClassName() + " modifier");
 }
 
-void assign(Artist& artist, const Assignment& assignment,
-            const std::function<void(const std::string&)>& tell) {
-    artist.set(assignment.parameter, assignment.value);
-    const std::string note = clampNote(artist.modifier().GetParamBlock()->GetDesc(), assignment,
-                                       artist.get(assignment.parameter));
-    if (!note.empty()) tell(note);
+/// The assignments that the first evaluation must know already, or else the others.
+void assign(const Setup& setup, Artist& artist, bool early, const Tell& tell) {
+    for (const Assignment& assignment : setup.assignments) {
+        if ((std::ranges::count(earlyParameters, assignment.parameter) > 0) != early) continue;
+        artist.set(assignment.parameter, assignment.value);
+        const std::string note = clampNote(artist.modifier().GetParamBlock()->GetDesc(), assignment,
+                                           artist.get(assignment.parameter));
+        if (!note.empty()) tell(note);
+    }
 }
 
-void applyEarlySettings(const Setup& setup, Artist& artist,
-                        const std::function<void(const std::string&)>& tell) {
+void applyEarlySettings(const Setup& setup, Artist& artist, const Tell& tell) {
     const int cloud = !setup.points.empty() ? customCloud : objectCloud;
     const bool choosesCloud = !setup.points.empty() || !setup.sources.empty();
     if (choosesCloud) {
         artist.set("fragment_type", pointCloudType);
         artist.set("voronoi_type", cloud);
     }
-    for (const Assignment& assignment : setup.assignments) {
-        if (std::ranges::count(earlyParameters, assignment.parameter)) {
-            assign(artist, assignment, tell);
-        }
-    }
+    assign(setup, artist, true, tell);
     if (choosesCloud && (artist.getInt("fragment_type") != pointCloudType ||
                          artist.getInt("voronoi_type") != cloud)) {
         throw InputError(std::string(cloud == customCloud ? "--points" : "--source") +
@@ -137,8 +135,7 @@ Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass) {
     return setup;
 }
 
-void applySetup(const Setup& setup, Artist& artist,
-                const std::function<void(const std::string&)>& tell) {
+void applySetup(const Setup& setup, Artist& artist, const Tell& tell) {
     const int fragmentGo = setup.loaded ? artist.getInt("fragment_go") : 1;
     artist.set("fragment_go", 0);
     applyEarlySettings(setup, artist, tell);
@@ -153,11 +150,7 @@ void applySetup(const Setup& setup, Artist& artist,
         artist.set("clusters_by_texture_map_enable", 1);
     }
     artist.set("fragment_go", fragmentGo);
-    for (const Assignment& assignment : setup.assignments) {
-        if (!std::ranges::count(earlyParameters, assignment.parameter)) {
-            assign(artist, assignment, tell);
-        }
-    }
+    assign(setup, artist, false, tell);
 }
 
 }  // namespace Vitrane::Runner

@@ -31,8 +31,10 @@ Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass);
 
 /// Lets a first evaluation fit the defaults, with the stages off, and makes the settings around it
 /// in such an order that none is overwritten and no stage has to run twice.
+/// Receives a line for the user, such as a warning.
+using Tell = std::function<void(const std::string&)>;
+
 /// Each assigned value that the modifier limits to its range is told, with what it reads instead.
-void applySetup(const Setup& setup, Artist& artist,
-                const std::function<void(const std::string&)>& tell);
+void applySetup(const Setup& setup, Artist& artist, const Tell& tell);
 
 }  // namespace Vitrane::Runner
