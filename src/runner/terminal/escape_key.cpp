@@ -20,6 +20,9 @@ constexpr int spellMilliseconds = 50;
 // What a signal handler needs to give the terminal back its modes.
 std::atomic<int> changedTerminal = -1;
 termios savedModes{};
+// The line modes this process set. Another runner in the same pipeline may have set them first,
+// and saved ours as its own: whoever finds the modes no longer as it left them restores nothing.
+tcflag_t ourLineModes = 0;
 
 bool inForeground(int terminal) {
     return tcgetpgrp(terminal) == getpgrp();
@@ -51,6 +54,7 @@ EscapeKey::EscapeKey() {
     modes.c_lflag &= ~(ICANON | ECHO);
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
+    ourLineModes = modes.c_lflag;
     tcsetattr(terminal, TCSANOW, &modes);
     terminal_ = terminal;
     reader_ = std::jthread([this](const std::stop_token& stop) { read(stop); });
@@ -83,7 +87,9 @@ void EscapeKey::read(const std::stop_token& stop) const {
 
 void restoreTerminalModes() noexcept {
     const int terminal = changedTerminal;
-    if (terminal >= 0) tcsetattr(terminal, TCSANOW, &savedModes);
+    termios current{};
+    if (terminal < 0 || tcgetattr(terminal, &current) != 0) return;
+    if (current.c_lflag == ourLineModes) tcsetattr(terminal, TCSANOW, &savedModes);
 }
 
 }  // namespace Vitrane::Runner
