@@ -95,7 +95,7 @@ public:
         // One guarded loop holds the workers, and within it the halves fork as tasks.
         const auto start = [&](LoopRange range) {
             parallel_ = range.parallel;
-            descend(*source_, sites);
+            descend(*source_, sites, 0);
         };
         const bool shared =
             taskScheduler.isActive() && taskScheduler.tryRun({0, 1}, heavyGrain, start);
@@ -110,8 +110,23 @@ private:
     struct Worker {
         Carver carver;
         ElementHull hull;
-        /// The storage of finished pieces. Fresh memory costs more than a cut does.
-        std::vector<VNMesh> sparePieces;
+        /// The storage of finished pieces, by their depth in the descent. Fresh memory costs more
+        /// than a cut does, and a piece is about as large as the last one at its depth, so it
+        /// reuses that one's memory without growing it. A depth may be entered more than once at a
+        /// time, when the thread takes up another branch while it waits.
+        std::vector<std::vector<VNMesh>> sparePieces;
+
+        VNMesh borrowPiece(std::size_t depth) {
+            if (depth >= sparePieces.size()) sparePieces.resize(depth + 1);
+            std::vector<VNMesh>& spares = sparePieces[depth];
+            if (spares.empty()) return VNMesh(ContentFaces);
+            VNMesh piece = std::move(spares.back());
+            spares.pop_back();
+            return piece;
+        }
+        void returnPiece(std::size_t depth, VNMesh&& piece) {
+            sparePieces[depth].push_back(std::move(piece));
+        }
     };
 
     std::vector<Site> locateElements(const VNBBox& bounds) const {
@@ -165,7 +180,7 @@ private:
     }
 
     /// `around` holds all of the input that lies in the elements of `sites`.
-    void descend(const VNMesh& around, std::span<Site> sites) {
+    void descend(const VNMesh& around, std::span<Site> sites, std::size_t depth) {
         if (stopped_) return;
         if (sites.size() == 1) return carve(around, sites.front().index);
         VNBBox box, centres;
@@ -174,11 +189,7 @@ private:
             centres.expand(site.box.center());
         }
         Worker& worker = workers_.local();
-        VNMesh storage(ContentFaces);
-        if (!worker.sparePieces.empty()) {
-            storage = std::move(worker.sparePieces.back());
-            worker.sparePieces.pop_back();
-        }
+        VNMesh storage = worker.borrowPiece(depth);
         const VNMesh& piece = clip(around, box, worker.carver, storage);
 
         const int axis = centres.size().maxComponentIndex();
@@ -186,15 +197,15 @@ private:
         std::ranges::nth_element(sites, sites.begin() + half, {}, [axis](const Site& site) {
             return std::pair(site.box.min[axis] + site.box.max[axis], site.index);
         });
-        const auto lower = [&] { descend(piece, sites.first(half)); };
-        const auto upper = [&] { descend(piece, sites.subspan(half)); };
+        const auto lower = [&] { descend(piece, sites.first(half), depth + 1); };
+        const auto upper = [&] { descend(piece, sites.subspan(half), depth + 1); };
         if (parallel_) {
             tbb::parallel_invoke(lower, upper);
         } else {
             lower();
             upper();
         }
-        worker.sparePieces.push_back(std::move(storage));
+        worker.returnPiece(depth, std::move(storage));
     }
 
     /// Gives `around` itself when no side of the box is worth a cut, and otherwise `storage`.
