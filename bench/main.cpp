@@ -151,7 +151,7 @@ struct Goal {
 };
 
 constexpr Goal goals[] = {
-    {"cells, one thread", "cells", "at least 4"},
+    {"cells, one thread", "cells", "at least 5"},
     {"cells", "cells, a quarter", "at most 6"},
     {"damage", "cells", "at most 2"},
     {"clusters", "cells", "at most 2"},

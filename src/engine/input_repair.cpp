@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "geometry/mesh/mesh.h"
+#include "geometry/parallel.h"
 
 namespace Vitrane::VNShatter {
 namespace {
@@ -52,15 +53,17 @@ bool isUsableInput(const VNMesh& mesh) {
 
 float absoluteTolerance(const VNMesh& mesh, float relativeError) {
     constexpr float none = std::numeric_limits<float>::max();
-    float shortest = none;
-    for (const VNFace& face : mesh.faces) {
-        const auto [a, b, c] = mesh.cornerPositions(face);
+    // The least of lengths is the same in any order, so the faces may be shared out.
+    const auto addFace = [&](float& shortest, int f) {
+        const auto [a, b, c] = mesh.cornerPositions(mesh.face(f));
         for (const VNPoint3& edge : {b - a, c - b, a - c}) {
             if (const float length = edge.length(); length > 0) {
                 shortest = std::min(shortest, length);
             }
         }
-    }
+    };
+    const auto join = [](float& shortest, float other) { shortest = std::min(shortest, other); };
+    const float shortest = guardedReduce(0, mesh.numFaces(), none, addFace, join);
     return shortest == none ? std::numeric_limits<float>::min() : shortest * relativeError;
 }
 

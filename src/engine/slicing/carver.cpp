@@ -84,12 +84,17 @@ void Carver::copyNearSide(const VNMesh& whole, const SidePlane& plane, VNMesh& p
     for (int v = 0; v < whole.numVertices(); ++v)
         isBehind_[v] = thick.depth(whole.position(v)) > reach;
 
+    const auto isRemoved = [&](const VNFace& face) {
+        return isBehind_[face.v[0]] & isBehind_[face.v[1]] & isBehind_[face.v[2]];
+    };
+    const std::size_t kept = whole.faces.size() - std::ranges::count_if(whole.faces, isRemoved);
     newIndex_.assign(whole.vertices.size(), -1);
     piece.vertices.clear();
     piece.faces.clear();
-    piece.faces.reserve(whole.faces.size() + whole.faces.size() / 2);
+    // The cut appends the parts of the faces that it splits before it drops the removed ones.
+    piece.faces.reserve(kept + kept / 2);
     for (const VNFace& face : whole.faces) {
-        if (isBehind_[face.v[0]] & isBehind_[face.v[1]] & isBehind_[face.v[2]]) continue;
+        if (isRemoved(face)) continue;
         for (int& v : piece.pushFace(face).v) {
             if (newIndex_[v] < 0)
                 newIndex_[v] = piece.addVertex(whole.position(v), whole.vertex(v).flags);

@@ -95,7 +95,7 @@ public:
         // One guarded loop holds the workers, and within it the halves fork as tasks.
         const auto start = [&](LoopRange range) {
             parallel_ = range.parallel;
-            descend(*source_, sites);
+            descend(*source_, sites, nullptr);
         };
         const bool shared =
             taskScheduler.isActive() && taskScheduler.tryRun({0, 1}, heavyGrain, start);
@@ -110,8 +110,6 @@ private:
     struct Worker {
         Carver carver;
         ElementHull hull;
-        /// The storage of finished pieces. Fresh memory costs more than a cut does.
-        std::vector<VNMesh> sparePieces;
     };
 
     std::vector<Site> locateElements(const VNBBox& bounds) const {
@@ -164,37 +162,51 @@ private:
                         std::min(std::max(params_.absTolerance, planeRounding_), coarsest));
     }
 
-    /// `around` holds all of the input that lies in the elements of `sites`.
-    void descend(const VNMesh& around, std::span<Site> sites) {
-        if (stopped_) return;
-        if (sites.size() == 1) return carve(around, sites.front().index);
+    /// A clipped piece, which its halves read until each has clipped its own from it. Its memory
+    /// then goes back to the heap at once: kept for later pieces, it would lie idle in every
+    /// thread, and the pieces near the top of the descent are as large as the input.
+    struct SharedPiece {
+        VNMesh storage{ContentFaces};
+        std::atomic<int> readers = 2;
+    };
+
+    static void leave(SharedPiece* shared) {
+        if (shared && shared->readers.fetch_sub(1) == 1) shared->storage = VNMesh(ContentFaces);
+    }
+
+    /// `around` holds all of the input that lies in the elements of `sites`. `owner`, unless null,
+    /// holds `around` and is left as soon as this no longer reads it.
+    void descend(const VNMesh& around, std::span<Site> sites, SharedPiece* owner) {
+        if (stopped_) return leave(owner);
+        if (sites.size() == 1) {
+            carve(around, sites.front().index);
+            return leave(owner);
+        }
         VNBBox box, centres;
         for (const Site& site : sites) {
             box.expand(site.box);
             centres.expand(site.box.center());
         }
-        Worker& worker = workers_.local();
-        VNMesh storage(ContentFaces);
-        if (!worker.sparePieces.empty()) {
-            storage = std::move(worker.sparePieces.back());
-            worker.sparePieces.pop_back();
-        }
-        const VNMesh& piece = clip(around, box, worker.carver, storage);
+        SharedPiece node;
+        const VNMesh& piece = clip(around, box, workers_.local().carver, node.storage);
+        const bool clipped = &piece == &node.storage;
+        if (clipped) leave(owner);
 
         const int axis = centres.size().maxComponentIndex();
         const std::size_t half = sites.size() / 2;
         std::ranges::nth_element(sites, sites.begin() + half, {}, [axis](const Site& site) {
             return std::pair(site.box.min[axis] + site.box.max[axis], site.index);
         });
-        const auto lower = [&] { descend(piece, sites.first(half)); };
-        const auto upper = [&] { descend(piece, sites.subspan(half)); };
+        SharedPiece* const halvesOwner = clipped ? &node : owner;
+        if (!clipped && owner) ++owner->readers;
+        const auto lower = [&] { descend(piece, sites.first(half), halvesOwner); };
+        const auto upper = [&] { descend(piece, sites.subspan(half), halvesOwner); };
         if (parallel_) {
             tbb::parallel_invoke(lower, upper);
         } else {
             lower();
             upper();
         }
-        worker.sparePieces.push_back(std::move(storage));
     }
 
     /// Gives `around` itself when no side of the box is worth a cut, and otherwise `storage`.
