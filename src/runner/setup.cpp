@@ -40,15 +40,6 @@ ObjContent importObj(const fs::path& file) {
     return content;
 }
 
-/// The modifier judges its own input, but takes seed points as they come.
-ObjContent importSeeds(const fs::path& file) {
-    ObjContent content = importObj(file);
-    if (!std::ranges::all_of(content.positions, Host::IsFinite)) {
-        throw InputError(file, "a vertex is not finite");
-    }
-    return content;
-}
-
 Host::INode& addNode(std::shared_ptr<Host::Object> object, const std::string& name) {
     Host::INode& node = *host().CreateObjectNode(std::move(object));
     node.SetName(name);
@@ -115,9 +106,9 @@ Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass) {
         addInputNode(options).AddModifier(setup.modifier);
     }
 
-    if (!options.points.empty()) setup.points = importSeeds(options.points).positions;
+    if (!options.points.empty()) setup.points = importObj(options.points).positions;
     for (const fs::path& file : options.sources) {
-        setup.sources.push_back(&addNode(toObject(importSeeds(file)), file.stem()));
+        setup.sources.push_back(&addNode(toObject(importObj(file)), file.stem()));
     }
     if (!options.map.empty()) {
         setup.map = std::make_shared<Host::BitmapTex>(parseFile(options.map, parsePng),

@@ -71,12 +71,9 @@ TEST(Obj, EveryFloatSurvivesTheRoundTrip) {
     EXPECT_TRUE(std::signbit(positions[0].x));
 }
 
-TEST(Obj, OnlyPositionsStayNonFinite) {
-    const Host::Mesh mesh = toMesh(
-        parseObj("v nan -inf 1e99\nv 1 0 0\nv 0 1 0\nvt nan 1\nvn 0 inf 0\nf 1/1/1 2/1/1 3/1/1"));
-    EXPECT_TRUE(std::isnan(mesh.verts[0].x));
-    EXPECT_EQ(mesh.verts[0].y, -INFINITY);
-    EXPECT_EQ(mesh.verts[0].z, INFINITY);
+TEST(Obj, NonFiniteTexturesAndNormalsAreReplaced) {
+    const Host::Mesh mesh =
+        toMesh(parseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt nan 1e99\nvn 0 inf 0\nf 1/1/1 2/1/1 3/1/1"));
     EXPECT_TRUE(IsFinite(mesh.maps.at(Host::textureChannel).tv[0]));
     EXPECT_EQ(mesh.specifiedNormals->faces[0].specified, 0);
 }
@@ -87,6 +84,8 @@ TEST(Obj, MalformedTextIsRefusedWithItsLine) {
         {std::string("v 0 0 0\n\0", 9), "not text"},
         {square + "v 1 2", "line 5: a coordinate is missing"},
         {square + "v 1 2 3,5", "line 5: '3,5' is not a number"},
+        {square + "v 1 nan 3", "line 5: a vertex is not finite"},
+        {square + "v 1 2 -1e39", "line 5: a vertex is not finite"},
         {square + "f 1 2", "line 5: a face needs three"},
         {square + "l 1", "line 5: a line needs two"},
         {square + "\nf 1 2 5\n#", "line 6: vertex index 5 is out of range"},

@@ -238,7 +238,6 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
         std::string arguments, message;
     } cases[] = {
         {exitGaveUp, "open.obj --set mesh_pre_cap=0", "PreShatter: Input mesh invalid"},
-        {exitGaveUp, "nan.obj --set fragment_go=0", "PreShatter: Input mesh invalid"},
         {exitGaveUp, "box.obj --set num_cubes_x=2000000000", "Increase Limit"},
         {exitGaveUp, "box.obj --set fragment_type=1 --set voronoi_type=1", "process aborted"},
         {exitGaveUp, "box.obj --set fragment_go=0 --explode", "Explode: success 0"},
@@ -258,7 +257,8 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
         {exitBadInput, "box.obj --load scene", "excludes"},
         {exitBadInput, "absent.obj", "absent.obj: No such file"},
         {exitBadInput, "cut.obj", "cut.obj: line 4"},
-        {exitBadInput, "box.obj --points nan.obj", "nan.obj: a vertex is not finite"},
+        {exitBadInput, "nan.obj --set fragment_go=0", "nan.obj: line 1: a vertex is not finite"},
+        {exitBadInput, "box.obj --points nan.obj", "nan.obj: line 1: a vertex is not finite"},
         {exitBadInput, "box.obj --map box.obj", "box.obj: not a PNG"},
         {exitBadInput, "--load cut.scene", "cut.scene: "},
         {exitBadInput, "box.obj --view absent/v.png", "absent/v.png: No such file"},

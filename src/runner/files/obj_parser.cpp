@@ -122,7 +122,10 @@ private:
 
     void read(std::string_view keyword, Words arguments) {
         if (keyword == "v") {
-            content_.positions.push_back(point(arguments, 3));
+            const Host::Point3 position = point(arguments, 3);
+            // The modifier judges the mesh, but a vertex that is nowhere has no place to be judged.
+            if (!Host::IsFinite(position)) fail("a vertex is not finite");
+            content_.positions.push_back(position);
         } else if (keyword == "vt") {
             content_.textures.push_back(point(arguments, 1));
         } else if (keyword == "vn") {

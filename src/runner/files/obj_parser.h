@@ -34,8 +34,9 @@ struct ObjContent {
     }
 };
 
-/// Numbers are read exactly, non-finite ones included. Statements of other kinds are skipped.
-/// Throws `InputError`, naming the line, when the text is malformed or has no vertex.
+/// Numbers are read exactly. Texture coordinates and normals may be non-finite, vertices not.
+/// Statements of other kinds are skipped. Throws `InputError`, naming the line, when the text is
+/// malformed or has no vertex.
 ObjContent parseObj(std::string_view text);
 
 }  // namespace Vitrane::Runner
