@@ -182,5 +182,55 @@ TEST(Polygon, ConcaveOutlinesAreCoveredWithoutFolds) {
     }
 }
 
+/// Twice the area of each triangle in the plane z = 0, in the polygon's own turning sense.
+std::vector<double> doubleAreas(std::span<const Point3> points,
+                                std::span<const std::array<int, 3>> triangles) {
+    std::vector<double> areas;
+    for (const auto [a, b, c] : triangles) {
+        areas.push_back(CrossProd(points[b] - points[a], points[c] - points[a]).z);
+    }
+    return areas;
+}
+
+TEST(Polygon, LongSpiralsAndWoundRingsAreSplitWhole) {
+    // A band that winds twenty times: every ear search in it is long unless the ears are local.
+    std::vector<Point3> spiral;
+    constexpr int half = 150'000;
+    for (const float width : {0.0f, 2.0f}) {
+        for (int k = 0; k < half; ++k) {
+            const int i = width == 0 ? k : half - 1 - k;
+            const double angle = 40 * std::numbers::pi * i / half, radius = 5 + angle + width;
+            spiral.push_back({float(radius * std::cos(angle)), float(radius * std::sin(angle)), 0});
+        }
+    }
+    const auto triangles = triangulatePolygon(spiral);
+    ASSERT_EQ(triangles.size(), spiral.size() - 2);
+    double expected = 0, covered = 0;
+    for (int i = 2; i < std::ssize(spiral); ++i) {
+        expected += CrossProd(spiral[i - 1] - spiral[0], spiral[i] - spiral[0]).z;
+    }
+    for (const double area : doubleAreas(spiral, triangles)) {
+        EXPECT_GE(area * expected, 0);
+        covered += area;
+    }
+    EXPECT_NEAR(covered / expected, 1, 1e-4);
+
+    // A zigzag that winds three times around and has no plane: its outline is kept.
+    std::vector<Point3> ring;
+    constexpr int count = 300'000;
+    for (int i = 0; i < count; ++i) {
+        const double angle = 6 * std::numbers::pi * i / count, radius = i % 2 ? 50 : 45;
+        ring.push_back({float(radius * std::cos(angle)), float(radius * std::sin(angle)),
+                        float(10 * std::sin(7 * angle))});
+    }
+    std::vector<int> sides(count);
+    for (const auto [a, b, c] : triangulatePolygon(ring)) {
+        for (const auto& [from, to] : {std::pair(a, b), std::pair(b, c), std::pair(c, a)}) {
+            if (to == (from + 1) % count) ++sides[from];
+        }
+    }
+    EXPECT_EQ(std::ranges::count(sides, 1), count);
+}
+
 }  // namespace
 }  // namespace Vitrane::Runner

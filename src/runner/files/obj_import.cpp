@@ -10,6 +10,7 @@
 #include "platform/host/objects/shape.h"
 #include "platform/host/objects/tri_object.h"
 #include "runner/files/polygon.h"
+#include "runner/terminal/interrupt.h"
 
 namespace Vitrane::Runner {
 namespace {
@@ -39,6 +40,7 @@ std::vector<Triangle> addFaces(Host::Mesh& mesh, const ObjContent& content) {
     std::vector<Triangle> triangles;
     std::vector<Host::Point3> outline;
     for (const auto& polygon : content.polygons) {
+        throwIfInterrupted();
         const auto corners = content.cornersOf(polygon);
         outline.clear();
         for (const Corner& corner : corners) outline.push_back(content.positions[corner.position]);

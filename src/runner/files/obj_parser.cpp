@@ -1,6 +1,7 @@
 #include "runner/files/obj_parser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <istream>
 #include <map>
@@ -9,6 +10,7 @@
 #include <tiny_obj_loader.h>
 
 #include "runner/errors.h"
+#include "runner/terminal/interrupt.h"
 #include "runner/text.h"
 
 // tinyobjloader takes any text for a model: it reads a bad index as 0, "nan" as zero and some
@@ -112,6 +114,7 @@ private:
 
     int_type underflow() override {
         for (passedOn_.clear(); passedOn_.empty();) {
+            if (++statementCount_ % 4096 == 0) throwIfInterrupted();
             const Words words = statements_.next();
             if (words.empty()) return traits_type::eof();
             read(words[0], words.subspan(1));
@@ -215,6 +218,7 @@ private:
     }
 
     Statements statements_;
+    std::int64_t statementCount_ = 0;
     std::string passedOn_;
     ObjContent content_;
 

@@ -36,7 +36,7 @@ struct ObjContent {
 
 /// Numbers are read exactly. Texture coordinates and normals may be non-finite, vertices not.
 /// Statements of other kinds are skipped. Throws `InputError`, naming the line, when the text is
-/// malformed or has no vertex.
+/// malformed or has no vertex, and `Cancelled` after Ctrl-C.
 ObjContent parseObj(std::string_view text);
 
 }  // namespace Vitrane::Runner
