@@ -16,6 +16,7 @@
 #include "runner/errors.h"
 #include "runner/files/obj_writer.h"
 #include "runner/files/output_files.h"
+#include "runner/files/standard_stream.h"
 #include "runner/pictures/panel_picture.h"
 #include "runner/pictures/viewport.h"
 #include "runner/sample.h"
@@ -102,13 +103,15 @@ void run(Options options) {
     const Results results = shatter(options, readSetup(options, modifierClass));
     writeFiles(options, results);
 
+    // Nothing may follow a file on standard output.
+    const std::vector<fs::path> outputs = outputPaths(options);
+    std::ostream& report =
+        std::ranges::any_of(outputs, namesStandardStream) ? std::cerr : std::cout;
     if (usesSample(options)) {
-        std::cout << "Shattered the built-in sample, a vase.\n";
-        for (const fs::path& file : outputPaths(options)) {
-            std::cout << "Wrote " << file.string() << '\n';
-        }
+        report << "Shattered the built-in sample, a vase.\n";
+        for (const fs::path& file : outputs) report << "Wrote " << file.string() << '\n';
     }
-    std::cout << results.statistics;
+    report << results.statistics;
 }
 
 ExitStatus complain(const std::string& message, ExitStatus status) {

@@ -277,8 +277,18 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
 }
 
 TEST_F(Program, TheMeshCanGoToStandardOutput) {
+    const std::string mesh = result(threeCells);
     EXPECT_THAT(run(threeCells + " -o /dev/stdout").out,
-                testing::StartsWith(result(threeCells) + "Lattice: 3\n"));
+                testing::StartsWith(mesh + "Lattice: 3\n"));
+
+    // Named `-`, it has standard output to itself, and the report goes with the status line.
+    const Outcome piped = run(threeCells + " -o -");
+    EXPECT_EQ(piped.out, mesh);
+    EXPECT_THAT(piped.err, ContainsRegex("Fragment is done.\nLattice: 3\n.*evaluated in"));
+
+    const Outcome both = run("- --set fragment_go=0 -o - < box.obj");
+    EXPECT_TRUE(parseObj(both.out).positions == parseObj(folder.read("box.obj")).positions);
+    EXPECT_THAT(run("box.obj -o - --save -").err, HasSubstr("-: named for two outputs"));
 }
 
 TEST_F(Program, AFullDiskLeavesTheOldFiles) {

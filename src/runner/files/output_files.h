@@ -14,7 +14,8 @@ namespace Vitrane::Runner {
 using ByteSink = std::function<void(std::string_view)>;
 
 /// The files of one run, written all or not at all. Each is staged beside its destination, which
-/// stays as it was until `commit`. A device or pipe cannot be replaced and is written directly.
+/// stays as it was until `commit`. A device or pipe cannot be replaced and is written directly, and
+/// so is standard output, named `-`.
 /// Every operation throws `InputError` when the system refuses, and `Cancelled` after Ctrl-C.
 class OutputFiles {
 public:
