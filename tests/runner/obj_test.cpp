@@ -47,6 +47,19 @@ TEST(Obj, KeepsCoordinatesNormalsGroupsAndMaterials) {
     EXPECT_EQ(written({mesh}), text);
 }
 
+TEST(Obj, EqualTextureCoordinatesAndNormalsAreWrittenOnce) {
+    const PlacedMesh mesh = placed(square +
+                                   "vt 0 1\nvt 0 1\nvt -0 1\nvt 0 1 0\nvn 0 0 1\nvn 0 0 1\n"
+                                   "f 1/1/1 2/2/2 3/3/1\nf 1/4/2 3/2/1 4/3/2\n");
+    EXPECT_EQ(written({mesh, mesh}), "o thing\n" + square +
+                                         "vt 0 1\nvt -0 1\nvn 0 0 1\nusemtl material_1\ns off\n"
+                                         "f 1/1/1 2/1/1 3/2/1\nf 1/1/1 3/1/1 4/2/1\n"
+                                         "o thing\n" +
+                                         square +
+                                         "vt 0 1\nvt -0 1\nvn 0 0 1\nusemtl material_1\ns off\n"
+                                         "f 5/3/2 6/3/2 7/4/2\nf 5/3/2 7/3/2 8/4/2\n");
+}
+
 TEST(Obj, ReadsTheDialectsOfOtherPrograms) {
     const PlacedMesh mesh = placed(
         "\xEF\xBB\xBFv 0 0 0 1 0.5 0\r\n\tv +1.0E0 .0 1e-60 # a comment\rmtllib absent.mtl\n"

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -87,6 +88,16 @@ TEST_F(Program, CutsAtTheGivenPointsAndReports) {
 
     const std::string text = folder.read("cut.obj");
     EXPECT_EQ(figures(text).pieces, 3);
+    // The inner faces share their few normals and texture coordinates.
+    for (const std::string_view keyword : {"vt ", "vn "}) {
+        std::istringstream lines(text);
+        std::vector<std::string> values;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with(keyword)) values.push_back(line);
+        }
+        EXPECT_FALSE(values.empty());
+        EXPECT_EQ(std::set(values.begin(), values.end()).size(), values.size()) << keyword;
+    }
     EXPECT_EQ(faultsOf(figures(text), box), "");
     EXPECT_TRUE(hasVertexAt(text, 0, -15) && hasVertexAt(text, 0, 20));
     EXPECT_THAT(parseObj(text).materialNames, testing::UnorderedElementsAre("stone", "material_2"));

@@ -1,12 +1,15 @@
 #include "runner/files/obj_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/parallel_sort.h>
 
 #include "runner/text.h"
 
@@ -17,6 +20,38 @@ namespace {
 struct Offsets {
     std::int64_t positions = 0, textures = 0, normals = 0;
 };
+
+/// The distinct values of a list, by their bits, each in the place where it first shows.
+struct DistinctPoints {
+    std::vector<int> firsts;   ///< Where each distinct value first shows in the list.
+    std::vector<int> numbers;  ///< For each item of the list, the number of its value.
+};
+
+DistinctPoints distinctPoints(std::span<const Host::Point3> points) {
+    using Key = std::pair<std::array<std::uint32_t, 3>, int>;
+    std::vector<Key> keys(points.size());
+    tbb::parallel_for(std::size_t{0}, points.size(), [&](std::size_t i) {
+        const Host::Point3 point = points[i];
+        keys[i] = {{std::bit_cast<std::uint32_t>(point.x), std::bit_cast<std::uint32_t>(point.y),
+                    std::bit_cast<std::uint32_t>(point.z)},
+                   static_cast<int>(i)};
+    });
+    // Ties go by place, so the first of each run is where its value first shows.
+    tbb::parallel_sort(keys);
+    DistinctPoints distinct{.numbers = std::vector<int>(points.size())};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const bool isFirst = i == 0 || keys[i].first != keys[i - 1].first;
+        distinct.numbers[keys[i].second] =
+            isFirst ? keys[i].second : distinct.numbers[keys[i - 1].second];
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const int first = distinct.numbers[i];
+        if (first == static_cast<int>(i)) distinct.firsts.push_back(first);
+        distinct.numbers[i] = first == static_cast<int>(i) ? std::ssize(distinct.firsts) - 1
+                                                           : distinct.numbers[first];
+    }
+    return distinct;
+}
 
 void appendPoint(std::string& text, std::string_view keyword, Host::Point3 point, int axes = 3) {
     text += keyword;
@@ -32,10 +67,12 @@ public:
           mesh_(placed.mesh()),
           map_(mesh_.usableMap(Host::textureChannel)),
           normals_(placed.normals()),
+          textures_(map_ ? distinctPoints(map_->tv) : DistinctPoints{}),
+          normalValues_(normals_ ? distinctPoints(normals_->normals) : DistinctPoints{}),
           importScale_(importScale),
           offsets_(offsets),
-          counts_{std::ssize(mesh_.verts), map_ ? std::ssize(map_->tv) : 0,
-                  normals_ ? std::ssize(normals_->normals) : 0},
+          counts_{std::ssize(mesh_.verts), std::ssize(textures_.firsts),
+                  std::ssize(normalValues_.firsts)},
           mirrored_(placed.toWorld.Parity()) {
         Host::Matrix3 axes = placed.toWorld;
         axes.NoTrans();
@@ -57,9 +94,10 @@ public:
         } else if ((number -= 1) < counts_.positions) {
             appendPoint(text, "v", position(number));
         } else if ((number -= counts_.positions) < counts_.textures) {
-            appendPoint(text, "vt", map_->tv[number], map_->tv[number].z != 0 ? 3 : 2);
+            const Host::Point3 texture = map_->tv[textures_.firsts[number]];
+            appendPoint(text, "vt", texture, texture.z != 0 ? 3 : 2);
         } else if ((number -= counts_.textures) < counts_.normals) {
-            appendPoint(text, "vn", normal(number));
+            appendPoint(text, "vn", normal(normalValues_.firsts[number]));
         } else {
             appendFace(text, static_cast<int>(number - counts_.normals));
         }
@@ -99,10 +137,12 @@ private:
         for (const int k : mirrored_ ? std::array{0, 2, 1} : std::array{0, 1, 2}) {
             appendNumber(text += ' ', offsets_.positions + face.v[k] + 1);
             if (map_ || normals_) text += '/';
-            if (map_) appendNumber(text, offsets_.textures + map_->tf[index].t[k] + 1);
+            if (map_) {
+                appendNumber(text, offsets_.textures + textures_.numbers[map_->tf[index].t[k]] + 1);
+            }
             if (normals_) {
-                appendNumber(text += '/',
-                             offsets_.normals + normals_->GetNormalIndex(index, k) + 1);
+                const int normal = normalValues_.numbers[normals_->GetNormalIndex(index, k)];
+                appendNumber(text += '/', offsets_.normals + normal + 1);
             }
         }
         text += '\n';
@@ -112,6 +152,8 @@ private:
     const Host::Mesh& mesh_;
     const Host::MeshMap* map_;
     const Host::MeshNormalSpec* normals_;
+    /// Each distinct texture coordinate and normal is written once.
+    DistinctPoints textures_, normalValues_;
     float importScale_;
     Offsets offsets_;
     Offsets counts_;
