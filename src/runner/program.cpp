@@ -14,6 +14,7 @@
 #include "platform/host/scene/interface.h"
 #include "platform/host/scene/scene_file.h"
 #include "runner/errors.h"
+#include "runner/files/materials.h"
 #include "runner/files/obj_writer.h"
 #include "runner/files/output_files.h"
 #include "runner/files/standard_stream.h"
@@ -36,6 +37,7 @@ struct Results {
     Host::GraphicsWindow drawing;
     std::string panelPicture;
     std::string statistics;
+    MaterialDefinitions materials;
 };
 
 fs::path pluginPath() {
@@ -60,7 +62,9 @@ Results shatter(const Options& options, const Setup& setup) {
 
     Artist artist(setup.modifier);
     applySetup(setup, artist);
-    Results results{.meshes = artist.evaluate(), .statistics = statistics(artist.modifier())};
+    Results results{.meshes = artist.evaluate(),
+                    .statistics = statistics(artist.modifier()),
+                    .materials = setup.materials};
     if (!options.view.empty()) results.drawing = artist.drawing(options.level);
     if (!options.panel.empty()) results.panelPicture = panelPicture(artist.openPanel());
 
@@ -73,11 +77,29 @@ Results shatter(const Options& options, const Setup& setup) {
     return results;
 }
 
+/// The mesh's material library goes beside it, unless the mesh goes to no regular file.
+fs::path materialLibraryOf(const fs::path& output) {
+    if (output.empty() || !OutputFiles::replacesFile(output)) return {};
+    return fs::path(output).replace_extension(".mtl");
+}
+
+std::vector<fs::path> filesWritten(const Options& options) {
+    std::vector<fs::path> files = outputPaths(options);
+    if (const fs::path library = materialLibraryOf(options.output); !library.empty()) {
+        files.push_back(library);
+    }
+    return files;
+}
+
 void writeFiles(const Options& options, const Results& results) {
     OutputFiles files;
     if (!options.output.empty()) {
+        const fs::path library = materialLibraryOf(options.output);
         writeObj(results.meshes, Host::GetCOREInterface()->GetImportScale(),
-                 files.open(options.output));
+                 files.open(options.output), library.filename());
+        if (!library.empty()) {
+            files.open(library)(materialLibrary(results.meshes, results.materials));
+        }
     }
     if (!options.save.empty()) files.open(options.save)(Host::SaveScene());
     if (!options.view.empty()) {
@@ -99,12 +121,12 @@ void run(Options options) {
     }
 
     if (usesSample(options)) addSampleDefaults(options);
-    OutputFiles::checkWritable(outputPaths(options));
+    OutputFiles::checkWritable(filesWritten(options));
     const Results results = shatter(options, readSetup(options, modifierClass));
     writeFiles(options, results);
 
     // Nothing may follow a file on standard output.
-    const std::vector<fs::path> outputs = outputPaths(options);
+    const std::vector<fs::path> outputs = filesWritten(options);
     std::ostream& report =
         std::ranges::any_of(outputs, namesStandardStream) ? std::cerr : std::cout;
     if (usesSample(options)) {

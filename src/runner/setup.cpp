@@ -46,13 +46,27 @@ Host::INode& addNode(std::shared_ptr<Host::Object> object, const std::string& na
     return node;
 }
 
-Host::INode& addInputNode(const Options& options) {
+/// Those of the libraries that the file names, beside it. Files often travel without theirs, so a
+/// library that cannot be read defines nothing.
+MaterialDefinitions readMaterials(const fs::path& file, const ObjContent& content) {
+    MaterialDefinitions definitions;
+    for (const std::string& library : content.materialLibraries) {
+        try {
+            definitions.merge(parseMaterialLibrary(readBytes(file.parent_path() / library)));
+        } catch (const InputError&) {
+        }
+    }
+    return definitions;
+}
+
+Host::INode& addInputNode(const Options& options, MaterialDefinitions& materials) {
     if (usesSample(options)) {
         Host::Mesh mesh = sampleMesh();
         scalePoints(mesh.verts);
         return addNode(Host::CreateNewTriObject(std::move(mesh)), "sample");
     }
     const ObjContent content = importObj(options.input);
+    materials = readMaterials(options.input, content);
     Host::INode& node = addNode(Host::CreateNewTriObject(toMesh(content)), options.input.stem());
     node.SetMtl(std::make_shared<Host::Mtl>(Host::Mtl{content.materialNames}));
     return node;
@@ -103,7 +117,7 @@ Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass) {
     if (options.scale) host().SetImportScale(*options.scale);
     if (!setup.loaded) {
         setup.modifier = modifierClass.Create();
-        addInputNode(options).AddModifier(setup.modifier);
+        addInputNode(options, setup.materials).AddModifier(setup.modifier);
     }
 
     if (!options.points.empty()) setup.points = importObj(options.points).positions;

@@ -6,6 +6,7 @@
 #include "platform/host/objects/texmap.h"
 #include "platform/host/plugins/class_desc.h"
 #include "runner/artist.h"
+#include "runner/files/materials.h"
 #include "runner/options.h"
 #include "runner/parameters.h"
 
@@ -21,6 +22,8 @@ struct Setup {
     std::vector<Host::Point3> points;
     std::vector<Host::INode*> sources;
     std::shared_ptr<Host::Texmap> map;
+    /// Those of the input's material libraries.
+    MaterialDefinitions materials;
 };
 
 /// Reads every file and setting and fills the host's scene, so that whatever is wrong with them

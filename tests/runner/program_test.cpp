@@ -275,6 +275,7 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
         {exitBadInput, "box.obj --view absent/v.png", "absent/v.png: No such file"},
         {exitBadInput, "box.obj --view .", "Is a directory"},
         {exitBadInput, "box.obj --view ./old.obj", "two outputs"},
+        {exitBadInput, "box.obj --view old.mtl", "old.mtl: named for two outputs"},
     };
     for (const auto& [status, arguments, message] : cases) {
         SCOPED_TRACE(arguments);
@@ -287,8 +288,25 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
     }
 }
 
+TEST_F(Program, AMaterialLibraryGoesBesideTheMesh) {
+    folder.write("stone.mtl",
+                 "# by hand\r\nnewmtl stone\r\nKd 0.5 0.4 0.3\r\nmap_Kd stone.png\r\n\r\n"
+                 "newmtl unused\nKd 1 0 0\nnewmtl stone\nKd 1 1 1\n");
+    folder.write("named.obj", "mtllib absent.mtl stone.mtl\n" + folder.read("box.obj"));
+    const std::string text = result(threeCells + " --set mesh_material_id=2");
+    EXPECT_THAT(text, testing::StartsWith("mtllib result.mtl\no box\n"));
+    EXPECT_EQ(folder.read("result.mtl"),
+              "newmtl stone\nKd 0.8 0.8 0.8\n\nnewmtl material_2\nKd 0.8 0.8 0.8\n");
+
+    ASSERT_EQ(run("named.obj --points points.obj --set mesh_material_id=2 -o cut.obj").status, 0);
+    EXPECT_EQ(folder.read("cut.mtl"),
+              "newmtl stone\r\nKd 0.5 0.4 0.3\r\nmap_Kd stone.png\n\n"
+              "newmtl material_2\nKd 0.8 0.8 0.8\n");
+}
+
 TEST_F(Program, TheMeshCanGoToStandardOutput) {
-    const std::string mesh = result(threeCells);
+    // Beside standard output or a device there is no place for a material library.
+    const std::string mesh = result(threeCells).substr(std::string("mtllib result.mtl\n").size());
     EXPECT_THAT(run(threeCells + " -o /dev/stdout").out,
                 testing::StartsWith(mesh + "Lattice: 3\n"));
 

@@ -137,6 +137,9 @@ private:
             inPolygon_ = keyword == "f";
             checkCorners(arguments);
             passOn("f ", arguments);
+        } else if (keyword == "mtllib") {
+            content_.materialLibraries.insert(content_.materialLibraries.end(), arguments.begin(),
+                                              arguments.end());
         } else if (keyword == "usemtl") {
             passOn("usemtl ", arguments);
         } else if (keyword == "s") {

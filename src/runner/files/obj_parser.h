@@ -28,6 +28,8 @@ struct ObjContent {
     std::vector<Element> polygons, polylines;
     /// In the order in which polygons first use them; empty for those before any `usemtl`.
     std::vector<std::string> materialNames;
+    /// The files that `mtllib` names, as they are written.
+    std::vector<std::string> materialLibraries;
 
     std::span<const Corner> cornersOf(const Element& element) const {
         return std::span(corners).subspan(element.firstCorner, element.cornerCount);

@@ -11,6 +11,7 @@
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/parallel_sort.h>
 
+#include "runner/files/materials.h"
 #include "runner/text.h"
 
 namespace Vitrane::Runner {
@@ -116,17 +117,10 @@ private:
         return normalsToWorld_ ? Host::Normalize(normalsToWorld_->VectorTransform(local)) : local;
     }
 
-    std::string materialName(int id) const {
-        const Host::Mtl* material = placed_.material.get();
-        const bool named =
-            material && id < std::ssize(material->names) && !material->names[id].empty();
-        return named ? oneLine(material->names[id]) : "material_" + std::to_string(id + 1);
-    }
-
     void appendFace(std::string& text, int index) const {
         const Host::Face& face = mesh_.faces[index];
         if (index == 0 || face.getMatID() != mesh_.faces[index - 1].getMatID()) {
-            text += "usemtl " + materialName(face.getMatID()) + '\n';
+            text += "usemtl " + materialName(placed_.material.get(), face.getMatID()) + '\n';
         }
         if (index == 0 || face.smGroup != mesh_.faces[index - 1].smGroup) {
             text += "s ";
@@ -200,7 +194,9 @@ std::string blockText(const Block& block) {
 
 }  // namespace
 
-void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteSink& sink) {
+void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteSink& sink,
+              const std::string& materialLibrary) {
+    if (!materialLibrary.empty()) sink("mtllib " + oneLine(materialLibrary) + '\n');
     std::vector<MeshText> texts;
     for (const PlacedMesh& mesh : meshes) {
         texts.emplace_back(mesh, importScale,

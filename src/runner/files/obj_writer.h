@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "runner/files/output_files.h"
 #include "runner/placed_mesh.h"
@@ -12,6 +13,8 @@ namespace Vitrane::Runner {
 /// groups is written in the lowest; a material without a name as `material_ID`, counted from 1.
 /// Within a mesh, texture coordinates and normals of the same bits are written once and shared.
 /// Every number reads back exactly, and the text is the same on any number of threads.
-void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteSink& sink);
+/// A `materialLibrary` that is not empty is named first.
+void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteSink& sink,
+              const std::string& materialLibrary = "");
 
 }  // namespace Vitrane::Runner

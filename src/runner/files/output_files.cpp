@@ -135,6 +135,10 @@ private:
 OutputFiles::OutputFiles() = default;
 OutputFiles::~OutputFiles() = default;
 
+bool OutputFiles::replacesFile(const fs::path& file) {
+    return replacedFile(file).has_value();
+}
+
 void OutputFiles::checkWritable(std::span<const fs::path> files) {
     OutputFiles trial;
     std::set<fs::path> targets;

@@ -23,6 +23,10 @@ public:
     /// Removes whatever was not committed.
     ~OutputFiles();
 
+    /// Whether writing to the file puts a regular file in place, rather than writing to a device,
+    /// a pipe or standard output.
+    static bool replacesFile(const std::filesystem::path& file);
+
     /// Fails now, before the work is done, if one of the files cannot be made or is named twice.
     static void checkWritable(std::span<const std::filesystem::path> files);
 
