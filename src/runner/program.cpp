@@ -55,8 +55,7 @@ std::string statistics(const Host::Modifier& modifier) {
     return text.str();
 }
 
-Results shatter(const Options& options, const Setup& setup) {
-    StatusLine statusLine;
+Results shatter(const Options& options, const Setup& setup, StatusLine& statusLine) {
     const Host::Subscription subscription = Host::GetCOREInterface()->observePrompts(
         [&](const std::string& text) { statusLine.show(text); });
 
@@ -91,12 +90,14 @@ std::vector<fs::path> filesWritten(const Options& options) {
     return files;
 }
 
-void writeFiles(const Options& options, const Results& results) {
+void writeFiles(const Options& options, const Results& results, StatusLine& statusLine) {
+    constexpr std::int64_t largeFile = std::int64_t{1} << 19;  // Statements.
     OutputFiles files;
     if (!options.output.empty()) {
         const fs::path library = materialLibraryOf(options.output);
         writeObj(results.meshes, Host::GetCOREInterface()->GetImportScale(),
-                 files.open(options.output), library.filename());
+                 files.open(options.output), library.filename(),
+                 fileProgress(statusLine, "Writing", options.output, largeFile));
         if (!library.empty()) {
             files.open(library)(materialLibrary(results.meshes, results.materials));
         }
@@ -122,8 +123,12 @@ void run(Options options) {
 
     if (usesSample(options)) addSampleDefaults(options);
     OutputFiles::checkWritable(filesWritten(options));
-    const Results results = shatter(options, readSetup(options, modifierClass));
-    writeFiles(options, results);
+    Results results;
+    {
+        StatusLine statusLine;
+        results = shatter(options, readSetup(options, modifierClass, statusLine), statusLine);
+        writeFiles(options, results, statusLine);
+    }
 
     // Nothing may follow a file on standard output.
     const std::vector<fs::path> outputs = filesWritten(options);

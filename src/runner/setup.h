@@ -9,6 +9,7 @@
 #include "runner/files/materials.h"
 #include "runner/options.h"
 #include "runner/parameters.h"
+#include "runner/terminal/status_line.h"
 
 namespace Vitrane::Runner {
 
@@ -27,8 +28,8 @@ struct Setup {
 };
 
 /// Reads every file and setting and fills the host's scene, so that whatever is wrong with them
-/// shows before any work is done. Throws `InputError`.
-Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass);
+/// shows before any work is done. Large files show their progress. Throws `InputError`.
+Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass, StatusLine& statusLine);
 
 /// Lets a first evaluation fit the defaults, with the stages off, and makes the settings around it
 /// in such an order that none is overwritten and no stage has to run twice.

@@ -320,6 +320,23 @@ TEST_F(Program, TheMeshCanGoToStandardOutput) {
     EXPECT_THAT(run("box.obj -o - --save -").err, HasSubstr("-: named for two outputs"));
 }
 
+TEST_F(Program, LargeFilesShowProgressAndCtrlCStopsTheReading) {
+    writeMesh("large.obj", Testing::makeSphere(50, 500));
+    const Outcome outcome = run("large.obj --set fragment_go=0 -o copy.obj");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_THAT(outcome.err, testing::AllOf(HasSubstr("Reading large.obj... "),
+                                            HasSubstr("Writing copy.obj... ")));
+    EXPECT_THAT(run(threeCells).err, testing::Not(HasSubstr("Reading")));
+
+    const auto before = folder.contents();
+    const Testing::Process reading(folder.path(), "large.obj -o cut.obj");
+    reading.interruptWhen([&] { return reading.hasShown("Reading large.obj... "); });
+    const Outcome cancelled = reading.wait();
+    EXPECT_EQ(cancelled.status, exitCancelled);
+    EXPECT_THAT(cancelled.err, testing::Not(HasSubstr("Reading large.obj... 99%")));
+    EXPECT_TRUE(folder.contents() == before);
+}
+
 TEST_F(Program, AFullDiskLeavesTheOldFiles) {
     folder.write("old.obj", "precious");
     const auto before = folder.contents();

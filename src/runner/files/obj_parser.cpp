@@ -49,6 +49,7 @@ public:
     }
 
     int lineNumber() const { return lineNumber_; }
+    std::int64_t bytesLeft() const { return std::ssize(rest_); }
 
 private:
     std::string_view takeLine() {
@@ -93,7 +94,8 @@ bool isCorner(std::string_view word) {
 
 class Parser : public std::streambuf {
 public:
-    explicit Parser(std::string_view text) : statements_(text) {}
+    Parser(std::string_view text, const Progress& progress)
+        : statements_(text), size_(std::ssize(text)), progress_(progress) {}
 
     ObjContent run() {
         tinyobj::callback_t callbacks;
@@ -114,7 +116,10 @@ private:
 
     int_type underflow() override {
         for (passedOn_.clear(); passedOn_.empty();) {
-            if (++statementCount_ % 4096 == 0) throwIfInterrupted();
+            if (++statementCount_ % 4096 == 0) {
+                throwIfInterrupted();
+                if (progress_) progress_(size_ - statements_.bytesLeft(), size_);
+            }
             const Words words = statements_.next();
             if (words.empty()) return traits_type::eof();
             read(words[0], words.subspan(1));
@@ -221,6 +226,8 @@ private:
     }
 
     Statements statements_;
+    std::int64_t size_;
+    const Progress& progress_;
     std::int64_t statementCount_ = 0;
     std::string passedOn_;
     ObjContent content_;
@@ -248,9 +255,9 @@ void checkRanges(const ObjContent& content, const ObjContent::Element& element) 
 
 }  // namespace
 
-ObjContent parseObj(std::string_view text) {
+ObjContent parseObj(std::string_view text, const Progress& progress) {
     if (text.find('\0') != text.npos) throw InputError("not an OBJ file: it is not text");
-    ObjContent content = Parser(text).run();
+    ObjContent content = Parser(text, progress).run();
     for (const auto& polygon : content.polygons) checkRanges(content, polygon);
     for (const auto& polyline : content.polylines) checkRanges(content, polyline);
     if (content.positions.empty()) throw InputError("not an OBJ file: it has no vertices");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/maths/point3.h"
+#include "runner/files/progress.h"
 
 namespace Vitrane::Runner {
 
@@ -39,6 +40,7 @@ struct ObjContent {
 /// Numbers are read exactly. Texture coordinates and normals may be non-finite, vertices not.
 /// Statements of other kinds are skipped. Throws `InputError`, naming the line, when the text is
 /// malformed or has no vertex, and `Cancelled` after Ctrl-C.
-ObjContent parseObj(std::string_view text);
+/// `progress` is told how many of the bytes are read.
+ObjContent parseObj(std::string_view text, const Progress& progress = {});
 
 }  // namespace Vitrane::Runner

@@ -164,8 +164,9 @@ struct Passage {
 /// What one thread turns into text at a time: part of a large mesh, or many small ones.
 using Block = std::vector<Passage>;
 
+constexpr std::int64_t statementsPerBlock = 16384;
+
 std::vector<Block> splitIntoBlocks(std::span<const MeshText> meshes) {
-    constexpr std::int64_t statementsPerBlock = 16384;
     std::vector<Block> blocks;
     std::int64_t room = 0;
     for (const MeshText& mesh : meshes) {
@@ -195,7 +196,7 @@ std::string blockText(const Block& block) {
 }  // namespace
 
 void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteSink& sink,
-              const std::string& materialLibrary) {
+              const std::string& materialLibrary, const Progress& progress) {
     if (!materialLibrary.empty()) sink("mtllib " + oneLine(materialLibrary) + '\n');
     std::vector<MeshText> texts;
     for (const PlacedMesh& mesh : meshes) {
@@ -203,6 +204,8 @@ void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteS
                            texts.empty() ? Offsets{} : texts.back().offsetsAfter());
     }
     const std::vector<Block> blocks = splitIntoBlocks(texts);
+    std::int64_t statementCount = 0;
+    for (const MeshText& text : texts) statementCount += text.statementCount();
 
     // A batch at a time, so that the text of a large file is never held whole.
     constexpr std::size_t blocksPerBatch = 32;
@@ -212,6 +215,10 @@ void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteS
         tbb::parallel_for(std::size_t{0}, batch.size(),
                           [&](std::size_t i) { batch[i] = blockText(blocks[first + i]); });
         for (const std::string& text : batch) sink(text);
+        if (progress) {
+            const std::int64_t done = (first + batch.size()) * statementsPerBlock;
+            progress(std::min(done, statementCount), statementCount);
+        }
     }
 }
 
