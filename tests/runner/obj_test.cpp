@@ -118,6 +118,44 @@ TEST(Obj, MalformedTextIsRefusedWithItsLine) {
     }
 }
 
+TEST(Obj, ALongTextReadsAsItsPartsDo) {
+    // Each copy's first face takes the material and group in force from the one before; its
+    // indices count back from its own vertices.
+    const std::string part =
+        "v 0 0 0\r\nv 1 0 0\nv 0 1 0\nvt 0.5 0.5\nf -3/-1 -2/-1 \\\n -1/-1\nusemtl stone\n"
+        "s 2\nf -3/-1 -2/-1 -1/-1\n# a comment \\\nusemtl Material #25\nl -1 -3\n"
+        "f -1/-1 -2/-1 -3/-1\n";
+    const int lines = std::ranges::count(part, '\n');
+    std::string text;
+    while (text.size() < (1 << 21)) text += part;
+    const int copies = text.size() / part.size();
+
+    const ObjContent two = parseObj(part + part);
+    const ObjContent all = parseObj(text);
+    ASSERT_EQ(all.positions.size(), 3u * copies);
+    ASSERT_EQ(all.polygons.size(), 3u * copies);
+    EXPECT_THAT(all.materialNames, ElementsAre("", "stone", "Material #25"));
+    for (int copy = 0; copy < copies; ++copy) {
+        const int model = std::min(copy, 1);
+        for (int k = 0; k < 3; ++k) {
+            const auto& polygon = all.polygons[3 * copy + k];
+            const auto& expected = two.polygons[3 * model + k];
+            EXPECT_EQ(polygon.material, expected.material);
+            EXPECT_EQ(polygon.smoothingGroup, expected.smoothingGroup);
+            EXPECT_EQ(polygon.lineNumber, expected.lineNumber + lines * (copy - model));
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(all.cornersOf(polygon)[c].position,
+                          two.cornersOf(expected)[c].position + 3 * (copy - model));
+                EXPECT_EQ(all.cornersOf(polygon)[c].texture,
+                          two.cornersOf(expected)[c].texture + (copy - model));
+            }
+        }
+    }
+    EXPECT_THAT([&] { parseObj(text + "f 1 2 x"); },
+                ThrowsMessage<InputError>(HasSubstr("line " + std::to_string(lines * copies + 1) +
+                                                    ": 'x' is not a vertex index")));
+}
+
 TEST(Obj, DiagonalsAreInvisible) {
     const Host::Mesh mesh = toMesh(parseObj(square + "f 1 2 3 4"));
     ASSERT_EQ(mesh.getNumFaces(), 2);

@@ -324,8 +324,9 @@ TEST_F(Program, LargeFilesShowProgressAndCtrlCStopsTheReading) {
     writeMesh("large.obj", Testing::makeSphere(50, 500));
     const Outcome outcome = run("large.obj --set fragment_go=0 -o copy.obj");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_THAT(outcome.err, testing::AllOf(HasSubstr("Reading large.obj... "),
-                                            HasSubstr("Writing copy.obj... ")));
+    EXPECT_THAT(outcome.err, testing::AllOf(HasSubstr("Reading large.obj... 0%"),
+                                            HasSubstr("Reading large.obj... 100%"),
+                                            HasSubstr("Writing copy.obj... 100%")));
     EXPECT_THAT(run(threeCells).err, testing::Not(HasSubstr("Reading")));
 
     const auto before = folder.contents();
@@ -333,7 +334,7 @@ TEST_F(Program, LargeFilesShowProgressAndCtrlCStopsTheReading) {
     reading.interruptWhen([&] { return reading.hasShown("Reading large.obj... "); });
     const Outcome cancelled = reading.wait();
     EXPECT_EQ(cancelled.status, exitCancelled);
-    EXPECT_THAT(cancelled.err, testing::Not(HasSubstr("Reading large.obj... 99%")));
+    EXPECT_THAT(cancelled.err, testing::Not(HasSubstr("Reading large.obj... 100%")));
     EXPECT_TRUE(folder.contents() == before);
 }
 
