@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/parallel_sort.h>
 
 #include "runner/files/materials.h"
 #include "runner/text.h"
@@ -29,27 +28,28 @@ struct DistinctPoints {
 };
 
 DistinctPoints distinctPoints(std::span<const Host::Point3> points) {
-    using Key = std::pair<std::array<std::uint32_t, 3>, int>;
-    std::vector<Key> keys(points.size());
-    tbb::parallel_for(std::size_t{0}, points.size(), [&](std::size_t i) {
-        const Host::Point3 point = points[i];
-        keys[i] = {{std::bit_cast<std::uint32_t>(point.x), std::bit_cast<std::uint32_t>(point.y),
-                    std::bit_cast<std::uint32_t>(point.z)},
-                   static_cast<int>(i)};
-    });
-    // Ties go by place, so the first of each run is where its value first shows.
-    tbb::parallel_sort(keys);
+    using Bits = std::array<std::uint32_t, 3>;
+    const auto bitsOf = [&](std::size_t i) {
+        return std::bit_cast<Bits>(std::array{points[i].x, points[i].y, points[i].z});
+    };
+    // Open addressing: each slot holds the place of a value's first showing, or -1. The numbers
+    // come from the order of the list, so they do not depend on the table.
+    const std::size_t mask = std::bit_ceil(2 * points.size() + 1) - 1;
+    std::vector<int> slots(mask + 1, -1);
     DistinctPoints distinct{.numbers = std::vector<int>(points.size())};
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const bool isFirst = i == 0 || keys[i].first != keys[i - 1].first;
-        distinct.numbers[keys[i].second] =
-            isFirst ? keys[i].second : distinct.numbers[keys[i - 1].second];
-    }
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const int first = distinct.numbers[i];
-        if (first == static_cast<int>(i)) distinct.firsts.push_back(first);
-        distinct.numbers[i] = first == static_cast<int>(i) ? std::ssize(distinct.firsts) - 1
-                                                           : distinct.numbers[first];
+        const Bits bits = bitsOf(i);
+        std::uint64_t hash = 0;
+        for (const std::uint32_t word : bits) hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+        std::size_t slot = (hash >> 32) & mask;
+        while (slots[slot] >= 0 && bitsOf(slots[slot]) != bits) slot = (slot + 1) & mask;
+        if (slots[slot] < 0) {
+            slots[slot] = static_cast<int>(i);
+            distinct.numbers[i] = static_cast<int>(distinct.firsts.size());
+            distinct.firsts.push_back(static_cast<int>(i));
+        } else {
+            distinct.numbers[i] = distinct.numbers[slots[slot]];
+        }
     }
     return distinct;
 }
