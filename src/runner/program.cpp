@@ -124,7 +124,7 @@ void run(Options options) {
     if (usesSample(options)) addSampleDefaults(options);
     OutputFiles::checkWritable(filesWritten(options));
     Results results;
-    {
+    {  // The status line is finished before the report starts.
         StatusLine statusLine;
         results = shatter(options, readSetup(options, modifierClass, statusLine), statusLine);
         writeFiles(options, results, statusLine);
