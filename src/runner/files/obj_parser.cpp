@@ -1,6 +1,7 @@
 #include "runner/files/obj_parser.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <span>
 #include <stdexcept>
 
+#include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <tiny_obj_loader.h>
 
@@ -404,6 +406,30 @@ void checkRanges(const ObjContent& content, const ObjContent::Element& element) 
     }
 }
 
+bool isInRange(const ObjContent& content, const ObjContent::Element& element) {
+    return std::ranges::all_of(content.cornersOf(element), [&](const ObjContent::Corner& corner) {
+        return corner.position < std::ssize(content.positions) &&
+               corner.texture < std::ssize(content.textures) &&
+               corner.normal < std::ssize(content.normals);
+    });
+}
+
+/// Throws for the first of the elements that names an item beyond its list.
+void checkRanges(const ObjContent& content, const std::vector<ObjContent::Element>& elements) {
+    std::atomic<std::size_t> first = elements.size();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size(), 4096),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                              if (isInRange(content, elements[i])) continue;
+                              for (std::size_t seen = first; i < seen;) {
+                                  if (first.compare_exchange_weak(seen, i)) break;
+                              }
+                              return;
+                          }
+                      });
+    if (first < elements.size()) checkRanges(content, elements[first]);
+}
+
 }  // namespace
 
 ObjContent parseObj(std::string_view text, const Progress& progress) {
@@ -456,8 +482,8 @@ ObjContent parseObj(std::string_view text, const Progress& progress) {
                                          names.end());
     }
 
-    for (const auto& polygon : content.polygons) checkRanges(content, polygon);
-    for (const auto& polyline : content.polylines) checkRanges(content, polyline);
+    checkRanges(content, content.polygons);
+    checkRanges(content, content.polylines);
     if (content.positions.empty()) throw InputError("not an OBJ file: it has no vertices");
     return content;
 }
