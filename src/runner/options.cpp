@@ -92,8 +92,9 @@ void declareOptions(CLI::App& app, Options& options) {
     };
 
     auto* input =
-        file("INPUT", "FILE.obj", "The mesh; without one, a built-in sample", options.input);
-    file("-o,--output", "FILE.obj", "Writes the result", options.output);
+        file("INPUT", "FILE.obj", "The mesh, - for standard input; without one, a built-in sample",
+             options.input);
+    file("-o,--output", "FILE.obj", "Writes the result, - to standard output", options.output);
     repeatable("--set", "NAME=VALUE", "Sets a parameter; switches take 0 or 1",
                [&](Text text) { options.settings.push_back(parseSetting(text)); });
     app.add_flag("--list", options.list,

@@ -15,8 +15,10 @@
 #include "platform/host/scene/scene_file.h"
 #include "runner/choices.h"
 #include "runner/errors.h"
+#include "runner/files/materials.h"
 #include "runner/files/obj_writer.h"
 #include "runner/files/output_files.h"
+#include "runner/files/standard_stream.h"
 #include "runner/pictures/panel_picture.h"
 #include "runner/pictures/viewport.h"
 #include "runner/sample.h"
@@ -37,6 +39,7 @@ struct Results {
     Host::GraphicsWindow drawing;
     std::string panelPicture;
     std::string statistics;
+    MaterialDefinitions materials;
 };
 
 fs::path pluginPath() {
@@ -54,15 +57,16 @@ std::string statistics(const Host::Modifier& modifier) {
     return text.str();
 }
 
-Results shatter(const Options& options, const Setup& setup) {
-    StatusLine statusLine;
+Results shatter(const Options& options, const Setup& setup, StatusLine& statusLine) {
     const EscapeKey escapeKey;
     const Host::Subscription subscription = Host::GetCOREInterface()->observePrompts(
         [&](const std::string& text) { statusLine.show(text); });
 
     Artist artist(setup.modifier);
     applySetup(setup, artist, [&](const std::string& note) { statusLine.note(note); });
-    Results results{.meshes = artist.evaluate(), .statistics = statistics(artist.modifier())};
+    Results results{.meshes = artist.evaluate(),
+                    .statistics = statistics(artist.modifier()),
+                    .materials = setup.materials};
     if (!options.view.empty()) results.drawing = artist.drawing(options.level);
     if (!options.panel.empty()) results.panelPicture = panelPicture(artist.openPanel());
 
@@ -75,11 +79,31 @@ Results shatter(const Options& options, const Setup& setup) {
     return results;
 }
 
-void writeFiles(const Options& options, const Results& results) {
+/// The mesh's material library goes beside it, unless the mesh goes to no regular file.
+fs::path materialLibraryOf(const fs::path& output) {
+    if (output.empty() || !OutputFiles::replacesFile(output)) return {};
+    return fs::path(output).replace_extension(".mtl");
+}
+
+std::vector<fs::path> filesWritten(const Options& options) {
+    std::vector<fs::path> files = outputPaths(options);
+    if (const fs::path library = materialLibraryOf(options.output); !library.empty()) {
+        files.push_back(library);
+    }
+    return files;
+}
+
+void writeFiles(const Options& options, const Results& results, StatusLine& statusLine) {
+    constexpr std::int64_t largeFile = std::int64_t{1} << 19;  // Statements.
     OutputFiles files;
     if (!options.output.empty()) {
+        const fs::path library = materialLibraryOf(options.output);
         writeObj(results.meshes, Host::GetCOREInterface()->GetImportScale(),
-                 files.open(options.output));
+                 files.open(options.output), library.filename(),
+                 fileProgress(statusLine, "Writing", options.output, largeFile));
+        if (!library.empty()) {
+            files.open(library)(materialLibrary(results.meshes, results.materials));
+        }
     }
     if (!options.save.empty()) files.open(options.save)(Host::SaveScene());
     if (!options.view.empty()) {
@@ -102,17 +126,23 @@ void run(Options options) {
     }
 
     if (usesSample(options)) addSampleDefaults(options);
-    OutputFiles::checkWritable(outputPaths(options));
-    const Results results = shatter(options, readSetup(options, modifierClass));
-    writeFiles(options, results);
-
-    if (usesSample(options)) {
-        std::cout << "Shattered the built-in sample, a vase.\n";
-        for (const fs::path& file : outputPaths(options)) {
-            std::cout << "Wrote " << file.string() << '\n';
-        }
+    OutputFiles::checkWritable(filesWritten(options));
+    Results results;
+    {  // The status line is finished before the report starts.
+        StatusLine statusLine;
+        results = shatter(options, readSetup(options, modifierClass, statusLine), statusLine);
+        writeFiles(options, results, statusLine);
     }
-    std::cout << results.statistics;
+
+    // Nothing may follow a file on standard output.
+    const std::vector<fs::path> outputs = filesWritten(options);
+    std::ostream& report =
+        std::ranges::any_of(outputs, namesStandardStream) ? std::cerr : std::cout;
+    if (usesSample(options)) {
+        report << "Shattered the built-in sample, a vase.\n";
+        for (const fs::path& file : outputs) report << "Wrote " << file.string() << '\n';
+    }
+    report << results.statistics;
 }
 
 ExitStatus complain(const std::string& message, ExitStatus status) {

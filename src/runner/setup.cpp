@@ -34,18 +34,12 @@ void scalePoints(std::vector<Host::Point3>& points) {
     for (Host::Point3& point : points) point = point * host().GetImportScale();
 }
 
-ObjContent importObj(const fs::path& file) {
-    ObjContent content = parseFile(file, parseObj);
+ObjContent importObj(const fs::path& file, StatusLine& statusLine) {
+    constexpr std::int64_t largeFile = std::int64_t{1} << 24;
+    const Progress progress = fileProgress(statusLine, "Reading", file, largeFile);
+    ObjContent content =
+        parseFile(file, [&](std::string_view bytes) { return parseObj(bytes, progress); });
     scalePoints(content.positions);
-    return content;
-}
-
-/// The modifier judges its own input, but takes seed points as they come.
-ObjContent importSeeds(const fs::path& file) {
-    ObjContent content = importObj(file);
-    if (!std::ranges::all_of(content.positions, Host::IsFinite)) {
-        throw InputError(file, "a vertex is not finite");
-    }
     return content;
 }
 
@@ -55,13 +49,28 @@ Host::INode& addNode(std::shared_ptr<Host::Object> object, const std::string& na
     return node;
 }
 
-Host::INode& addInputNode(const Options& options) {
+/// Those of the libraries that the file names, beside it. Files often travel without theirs, so a
+/// library that cannot be read defines nothing.
+MaterialDefinitions readMaterials(const fs::path& file, const ObjContent& content) {
+    MaterialDefinitions definitions;
+    for (const std::string& library : content.materialLibraries) {
+        try {
+            definitions.merge(parseMaterialLibrary(readBytes(file.parent_path() / library)));
+        } catch (const InputError&) {
+        }
+    }
+    return definitions;
+}
+
+Host::INode& addInputNode(const Options& options, MaterialDefinitions& materials,
+                          StatusLine& statusLine) {
     if (usesSample(options)) {
         Host::Mesh mesh = sampleMesh();
         scalePoints(mesh.verts);
         return addNode(Host::CreateNewTriObject(std::move(mesh)), "sample");
     }
-    const ObjContent content = importObj(options.input);
+    const ObjContent content = importObj(options.input, statusLine);
+    materials = readMaterials(options.input, content);
     Host::INode& node = addNode(Host::CreateNewTriObject(toMesh(content)), options.input.stem());
     node.SetMtl(std::make_shared<Host::Mtl>(Host::Mtl{content.materialNames}));
     return node;
@@ -110,7 +119,7 @@ void applyEarlySettings(const Setup& setup, Artist& artist, const Tell& tell) {
 
 }  // namespace
 
-Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass) {
+Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass, StatusLine& statusLine) {
     Setup setup{.loaded = !options.load.empty(), .gizmos = options.gizmos};
     for (const Setting& setting : options.settings) {
         setup.assignments.push_back(
@@ -121,12 +130,12 @@ Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass) {
     if (options.scale) host().SetImportScale(*options.scale);
     if (!setup.loaded) {
         setup.modifier = modifierClass.Create();
-        addInputNode(options).AddModifier(setup.modifier);
+        addInputNode(options, setup.materials, statusLine).AddModifier(setup.modifier);
     }
 
-    if (!options.points.empty()) setup.points = importSeeds(options.points).positions;
+    if (!options.points.empty()) setup.points = importObj(options.points, statusLine).positions;
     for (const fs::path& file : options.sources) {
-        setup.sources.push_back(&addNode(toObject(importSeeds(file)), file.stem()));
+        setup.sources.push_back(&addNode(toObject(importObj(file, statusLine)), file.stem()));
     }
     if (!options.map.empty()) {
         setup.map = std::make_shared<Host::BitmapTex>(parseFile(options.map, parsePng),

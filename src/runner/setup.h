@@ -8,8 +8,10 @@
 #include "platform/host/objects/texmap.h"
 #include "platform/host/plugins/class_desc.h"
 #include "runner/artist.h"
+#include "runner/files/materials.h"
 #include "runner/options.h"
 #include "runner/parameters.h"
+#include "runner/terminal/status_line.h"
 
 namespace Vitrane::Runner {
 
@@ -23,11 +25,13 @@ struct Setup {
     std::vector<Host::Point3> points;
     std::vector<Host::INode*> sources;
     std::shared_ptr<Host::Texmap> map;
+    /// Those of the input's material libraries.
+    MaterialDefinitions materials;
 };
 
 /// Reads every file and setting and fills the host's scene, so that whatever is wrong with them
-/// shows before any work is done. Throws `InputError`.
-Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass);
+/// shows before any work is done. Large files show their progress. Throws `InputError`.
+Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass, StatusLine& statusLine);
 
 /// Lets a first evaluation fit the defaults, with the stages off, and makes the settings around it
 /// in such an order that none is overwritten and no stage has to run twice.

@@ -47,6 +47,19 @@ TEST(Obj, KeepsCoordinatesNormalsGroupsAndMaterials) {
     EXPECT_EQ(written({mesh}), text);
 }
 
+TEST(Obj, EqualTextureCoordinatesAndNormalsAreWrittenOnce) {
+    const PlacedMesh mesh = placed(square +
+                                   "vt 0 1\nvt 0 1\nvt -0 1\nvt 0 1 0\nvn 0 0 1\nvn 0 0 1\n"
+                                   "f 1/1/1 2/2/2 3/3/1\nf 1/4/2 3/2/1 4/3/2\n");
+    EXPECT_EQ(written({mesh, mesh}), "o thing\n" + square +
+                                         "vt 0 1\nvt -0 1\nvn 0 0 1\nusemtl material_1\ns off\n"
+                                         "f 1/1/1 2/1/1 3/2/1\nf 1/1/1 3/1/1 4/2/1\n"
+                                         "o thing\n" +
+                                         square +
+                                         "vt 0 1\nvt -0 1\nvn 0 0 1\nusemtl material_1\ns off\n"
+                                         "f 5/3/2 6/3/2 7/4/2\nf 5/3/2 7/3/2 8/4/2\n");
+}
+
 TEST(Obj, ReadsTheDialectsOfOtherPrograms) {
     const PlacedMesh mesh = placed(
         "\xEF\xBB\xBFv 0 0 0 1 0.5 0\r\n\tv +1.0E0 .0 1e-60 # a comment\rmtllib absent.mtl\n"
@@ -71,12 +84,9 @@ TEST(Obj, EveryFloatSurvivesTheRoundTrip) {
     EXPECT_TRUE(std::signbit(positions[0].x));
 }
 
-TEST(Obj, OnlyPositionsStayNonFinite) {
-    const Host::Mesh mesh = toMesh(
-        parseObj("v nan -inf 1e99\nv 1 0 0\nv 0 1 0\nvt nan 1\nvn 0 inf 0\nf 1/1/1 2/1/1 3/1/1"));
-    EXPECT_TRUE(std::isnan(mesh.verts[0].x));
-    EXPECT_EQ(mesh.verts[0].y, -INFINITY);
-    EXPECT_EQ(mesh.verts[0].z, INFINITY);
+TEST(Obj, NonFiniteTexturesAndNormalsAreReplaced) {
+    const Host::Mesh mesh =
+        toMesh(parseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt nan 1e99\nvn 0 inf 0\nf 1/1/1 2/1/1 3/1/1"));
     EXPECT_TRUE(IsFinite(mesh.maps.at(Host::textureChannel).tv[0]));
     EXPECT_EQ(mesh.specifiedNormals->faces[0].specified, 0);
 }
@@ -87,6 +97,8 @@ TEST(Obj, MalformedTextIsRefusedWithItsLine) {
         {std::string("v 0 0 0\n\0", 9), "not text"},
         {square + "v 1 2", "line 5: a coordinate is missing"},
         {square + "v 1 2 3,5", "line 5: '3,5' is not a number"},
+        {square + "v 1 nan 3", "line 5: a vertex is not finite"},
+        {square + "v 1 2 -1e39", "line 5: a vertex is not finite"},
         {square + "f 1 2", "line 5: a face needs three"},
         {square + "l 1", "line 5: a line needs two"},
         {square + "\nf 1 2 5\n#", "line 6: vertex index 5 is out of range"},
@@ -104,6 +116,44 @@ TEST(Obj, MalformedTextIsRefusedWithItsLine) {
     for (const auto& bad : cases) {
         EXPECT_THAT([&] { parseObj(bad.first); }, ThrowsMessage<InputError>(HasSubstr(bad.second)));
     }
+}
+
+TEST(Obj, ALongTextReadsAsItsPartsDo) {
+    // Each copy's first face takes the material and group in force from the one before; its
+    // indices count back from its own vertices.
+    const std::string part =
+        "v 0 0 0\r\nv 1 0 0\nv 0 1 0\nvt 0.5 0.5\nf -3/-1 -2/-1 \\\n -1/-1\nusemtl stone\n"
+        "s 2\nf -3/-1 -2/-1 -1/-1\n# a comment \\\nusemtl Material #25\nl -1 -3\n"
+        "f -1/-1 -2/-1 -3/-1\n";
+    const int lines = std::ranges::count(part, '\n');
+    std::string text;
+    while (text.size() < (1 << 21)) text += part;
+    const int copies = text.size() / part.size();
+
+    const ObjContent two = parseObj(part + part);
+    const ObjContent all = parseObj(text);
+    ASSERT_EQ(all.positions.size(), 3u * copies);
+    ASSERT_EQ(all.polygons.size(), 3u * copies);
+    EXPECT_THAT(all.materialNames, ElementsAre("", "stone", "Material #25"));
+    for (int copy = 0; copy < copies; ++copy) {
+        const int model = std::min(copy, 1);
+        for (int k = 0; k < 3; ++k) {
+            const auto& polygon = all.polygons[3 * copy + k];
+            const auto& expected = two.polygons[3 * model + k];
+            EXPECT_EQ(polygon.material, expected.material);
+            EXPECT_EQ(polygon.smoothingGroup, expected.smoothingGroup);
+            EXPECT_EQ(polygon.lineNumber, expected.lineNumber + lines * (copy - model));
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(all.cornersOf(polygon)[c].position,
+                          two.cornersOf(expected)[c].position + 3 * (copy - model));
+                EXPECT_EQ(all.cornersOf(polygon)[c].texture,
+                          two.cornersOf(expected)[c].texture + (copy - model));
+            }
+        }
+    }
+    EXPECT_THAT([&] { parseObj(text + "f 1 2 x"); },
+                ThrowsMessage<InputError>(HasSubstr("line " + std::to_string(lines * copies + 1) +
+                                                    ": 'x' is not a vertex index")));
 }
 
 TEST(Obj, DiagonalsAreInvisible) {
@@ -181,6 +231,56 @@ TEST(Polygon, ConcaveOutlinesAreCoveredWithoutFolds) {
             EXPECT_NEAR(covered, expected, 1e-3);
         }
     }
+}
+
+/// Twice the area of each triangle in the plane z = 0, in the polygon's own turning sense.
+std::vector<double> doubleAreas(std::span<const Point3> points,
+                                std::span<const std::array<int, 3>> triangles) {
+    std::vector<double> areas;
+    for (const auto [a, b, c] : triangles) {
+        areas.push_back(CrossProd(points[b] - points[a], points[c] - points[a]).z);
+    }
+    return areas;
+}
+
+TEST(Polygon, LongSpiralsAndWoundRingsAreSplitWhole) {
+    // A band that winds twenty times: every ear search in it is long unless the ears are local.
+    std::vector<Point3> spiral;
+    constexpr int half = 150'000;
+    for (const float width : {0.0f, 2.0f}) {
+        for (int k = 0; k < half; ++k) {
+            const int i = width == 0 ? k : half - 1 - k;
+            const double angle = 40 * std::numbers::pi * i / half, radius = 5 + angle + width;
+            spiral.push_back({float(radius * std::cos(angle)), float(radius * std::sin(angle)), 0});
+        }
+    }
+    const auto triangles = triangulatePolygon(spiral);
+    ASSERT_EQ(triangles.size(), spiral.size() - 2);
+    double expected = 0, covered = 0;
+    for (int i = 2; i < std::ssize(spiral); ++i) {
+        expected += CrossProd(spiral[i - 1] - spiral[0], spiral[i] - spiral[0]).z;
+    }
+    for (const double area : doubleAreas(spiral, triangles)) {
+        EXPECT_GE(area * expected, 0);
+        covered += area;
+    }
+    EXPECT_NEAR(covered / expected, 1, 1e-4);
+
+    // A zigzag that winds three times around and has no plane: its outline is kept.
+    std::vector<Point3> ring;
+    constexpr int count = 300'000;
+    for (int i = 0; i < count; ++i) {
+        const double angle = 6 * std::numbers::pi * i / count, radius = i % 2 ? 50 : 45;
+        ring.push_back({float(radius * std::cos(angle)), float(radius * std::sin(angle)),
+                        float(10 * std::sin(7 * angle))});
+    }
+    std::vector<int> sides(count);
+    for (const auto [a, b, c] : triangulatePolygon(ring)) {
+        for (const auto& [from, to] : {std::pair(a, b), std::pair(b, c), std::pair(c, a)}) {
+            if (to == (from + 1) % count) ++sides[from];
+        }
+    }
+    EXPECT_EQ(std::ranges::count(sides, 1), count);
 }
 
 }  // namespace

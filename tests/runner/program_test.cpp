@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -88,6 +89,16 @@ TEST_F(Program, CutsAtTheGivenPointsAndReports) {
 
     const std::string text = folder.read("cut.obj");
     EXPECT_EQ(figures(text).pieces, 3);
+    // The inner faces share their few normals and texture coordinates.
+    for (const std::string_view keyword : {"vt ", "vn "}) {
+        std::istringstream lines(text);
+        std::vector<std::string> values;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with(keyword)) values.push_back(line);
+        }
+        EXPECT_FALSE(values.empty());
+        EXPECT_EQ(std::set(values.begin(), values.end()).size(), values.size()) << keyword;
+    }
     EXPECT_EQ(faultsOf(figures(text), box), "");
     EXPECT_TRUE(hasVertexAt(text, 0, -15) && hasVertexAt(text, 0, 20));
     EXPECT_THAT(parseObj(text).materialNames, testing::UnorderedElementsAre("stone", "material_2"));
@@ -154,7 +165,7 @@ TEST_F(Program, ALogGetsALineForEachNewMessage) {
     // While only the percentage moves, a line at most every five seconds.
     EXPECT_GE(countLines(outcome.err, "Fragment process"), 1);
     EXPECT_LE(countLines(outcome.err, "Fragment process"), 1 + seconds.count() / 5) << outcome.err;
-    EXPECT_THAT(outcome.err, testing::EndsWith("\nFragment is done.\n"));
+    EXPECT_THAT(outcome.err, HasSubstr("\nFragment is done.\n"));
 }
 
 TEST_F(Program, WithFragmentOffTheMeshComesBack) {
@@ -271,7 +282,6 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
         std::string arguments, message;
     } cases[] = {
         {exitGaveUp, "open.obj --set mesh_pre_cap=0", "PreShatter: Input mesh invalid"},
-        {exitGaveUp, "nan.obj --set fragment_go=0", "PreShatter: Input mesh invalid"},
         {exitGaveUp, "box.obj --set num_cubes_x=2000000000", "Increase Limit"},
         {exitGaveUp, "box.obj --set fragment_type=1 --set voronoi_type=1", "process aborted"},
         {exitGaveUp, "box.obj --set fragment_go=0 --explode", "Explode: success 0"},
@@ -296,12 +306,14 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
         {exitBadInput, "box.obj --load scene", "excludes"},
         {exitBadInput, "absent.obj", "absent.obj: No such file"},
         {exitBadInput, "cut.obj", "cut.obj: line 4"},
-        {exitBadInput, "box.obj --points nan.obj", "nan.obj: a vertex is not finite"},
+        {exitBadInput, "nan.obj --set fragment_go=0", "nan.obj: line 1: a vertex is not finite"},
+        {exitBadInput, "box.obj --points nan.obj", "nan.obj: line 1: a vertex is not finite"},
         {exitBadInput, "box.obj --map box.obj", "box.obj: not a PNG"},
         {exitBadInput, "--load cut.scene", "cut.scene: "},
         {exitBadInput, "box.obj --view absent/v.png", "absent/v.png: No such file"},
         {exitBadInput, "box.obj --view .", "Is a directory"},
         {exitBadInput, "box.obj --view ./old.obj", "two outputs"},
+        {exitBadInput, "box.obj --view old.mtl", "old.mtl: named for two outputs"},
     };
     for (const auto& [status, arguments, message] : cases) {
         SCOPED_TRACE(arguments);
@@ -314,9 +326,54 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
     }
 }
 
+TEST_F(Program, AMaterialLibraryGoesBesideTheMesh) {
+    folder.write("stone.mtl",
+                 "# by hand\r\nnewmtl stone\r\nKd 0.5 0.4 0.3\r\nmap_Kd stone.png\r\n\r\n"
+                 "newmtl unused\nKd 1 0 0\nnewmtl stone\nKd 1 1 1\n");
+    folder.write("named.obj", "mtllib absent.mtl stone.mtl\n" + folder.read("box.obj"));
+    const std::string text = result(threeCells + " --set mesh_material_id=2");
+    EXPECT_THAT(text, testing::StartsWith("mtllib result.mtl\no box\n"));
+    EXPECT_EQ(folder.read("result.mtl"),
+              "newmtl stone\nKd 0.8 0.8 0.8\n\nnewmtl material_2\nKd 0.8 0.8 0.8\n");
+
+    ASSERT_EQ(run("named.obj --points points.obj --set mesh_material_id=2 -o cut.obj").status, 0);
+    EXPECT_EQ(folder.read("cut.mtl"),
+              "newmtl stone\r\nKd 0.5 0.4 0.3\r\nmap_Kd stone.png\n\n"
+              "newmtl material_2\nKd 0.8 0.8 0.8\n");
+}
+
 TEST_F(Program, TheMeshCanGoToStandardOutput) {
+    // Beside standard output or a device there is no place for a material library.
+    const std::string mesh = result(threeCells).substr(std::string("mtllib result.mtl\n").size());
     EXPECT_THAT(run(threeCells + " -o /dev/stdout").out,
-                testing::StartsWith(result(threeCells) + "Lattice: 3\n"));
+                testing::StartsWith(mesh + "Lattice: 3\n"));
+
+    // Named `-`, it has standard output to itself, and the report goes with the status line.
+    const Outcome piped = run(threeCells + " -o -");
+    EXPECT_EQ(piped.out, mesh);
+    EXPECT_THAT(piped.err, ContainsRegex("Fragment is done.\nLattice: 3\n.*evaluated in"));
+
+    const Outcome both = run("- --set fragment_go=0 -o - < box.obj");
+    EXPECT_TRUE(parseObj(both.out).positions == parseObj(folder.read("box.obj")).positions);
+    EXPECT_THAT(run("box.obj -o - --save -").err, HasSubstr("-: named for two outputs"));
+}
+
+TEST_F(Program, LargeFilesShowProgressAndCtrlCStopsTheReading) {
+    writeMesh("large.obj", Testing::makeSphere(50, 500));
+    const Outcome outcome = run("large.obj --set fragment_go=0 -o copy.obj");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // A log gets the first line of each, and more only while one goes on for seconds.
+    EXPECT_THAT(outcome.err, testing::AllOf(HasSubstr("Reading large.obj... 0%"),
+                                            HasSubstr("Writing copy.obj... 0%")));
+    EXPECT_THAT(run(threeCells).err, testing::Not(HasSubstr("Reading")));
+
+    const auto before = folder.contents();
+    const Testing::Process reading(folder.path(), "large.obj -o cut.obj");
+    reading.interruptWhen([&] { return reading.hasShown("Reading large.obj... "); });
+    const Outcome cancelled = reading.wait();
+    EXPECT_EQ(cancelled.status, exitCancelled);
+    EXPECT_THAT(cancelled.err, testing::Not(HasSubstr("Fragment")));
+    EXPECT_TRUE(folder.contents() == before);
 }
 
 TEST_F(Program, AFullDiskLeavesTheOldFiles) {

@@ -5,14 +5,18 @@
 #include <cstring>
 #include <memory>
 
+#include "runner/files/standard_stream.h"
+
 namespace Vitrane::Runner {
 
 std::string readBytes(const std::filesystem::path& file) {
     // More than any mesh that could be shattered, and an end to an endless device.
     constexpr std::size_t mostBytes = std::size_t{1} << 31;
 
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                                 std::fclose);
+    const bool isStandard = namesStandardStream(file);
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(
+        isStandard ? stdin : std::fopen(file.c_str(), "rb"),
+        isStandard ? +[](std::FILE*) { return 0; } : std::fclose);
     if (!stream) throw InputError(file, std::strerror(errno));
     std::string bytes;
     char block[1 << 16];

@@ -7,7 +7,8 @@
 
 namespace Vitrane::Runner {
 
-/// The whole of a file or pipe. Throws `InputError` with the system's reason.
+/// The whole of a file or pipe; `-` is standard input. Throws `InputError` with the system's
+/// reason.
 std::string readBytes(const std::filesystem::path& file);
 
 /// Gives a file's bytes to `parse`, and puts the file's name before any `InputError` it throws.

@@ -6,10 +6,14 @@
 #include <functional>
 #include <map>
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+
 #include "platform/host/objects/particles.h"
 #include "platform/host/objects/shape.h"
 #include "platform/host/objects/tri_object.h"
 #include "runner/files/polygon.h"
+#include "runner/terminal/interrupt.h"
 
 namespace Vitrane::Runner {
 namespace {
@@ -33,27 +37,44 @@ std::map<unsigned, std::uint32_t> smoothingMasks(const ObjContent& content) {
     return masks;
 }
 
-/// Adds the faces to `mesh`, and gives the corners of each.
+/// Adds the faces to `mesh`, and gives the corners of each. A polygon's triangles have places
+/// of their own, given by the corners before it, so that threads can share the polygons.
 std::vector<Triangle> addFaces(Host::Mesh& mesh, const ObjContent& content) {
     const auto masks = smoothingMasks(content);
-    std::vector<Triangle> triangles;
-    std::vector<Host::Point3> outline;
-    for (const auto& polygon : content.polygons) {
-        const auto corners = content.cornersOf(polygon);
-        outline.clear();
-        for (const Corner& corner : corners) outline.push_back(content.positions[corner.position]);
-
-        for (const std::array<int, 3>& places : triangulatePolygon(outline)) {
-            Host::Face face{.smGroup = masks.at(polygon.smoothingGroup)};
-            face.setMatID(polygon.material);
-            for (int k = 0; k < 3; ++k) {
-                face.v[k] = corners[places[k]].position;
-                face.setEdgeVis(k, places[(k + 1) % 3] == (places[k] + 1) % polygon.cornerCount);
-            }
-            mesh.faces.push_back(face);
-            triangles.push_back({corners[places[0]], corners[places[1]], corners[places[2]]});
-        }
+    std::vector<std::int64_t> firstFaces(content.polygons.size() + 1, 0);
+    for (std::size_t i = 0; i < content.polygons.size(); ++i) {
+        firstFaces[i + 1] = firstFaces[i] + content.polygons[i].cornerCount - 2;
     }
+    const std::size_t firstNew = mesh.faces.size();
+    mesh.faces.resize(firstNew + firstFaces.back());
+    std::vector<Triangle> triangles(firstFaces.back());
+
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, content.polygons.size(), 1024),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          throwIfInterrupted();
+                          std::vector<Host::Point3> outline;
+                          for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                              const auto& polygon = content.polygons[i];
+                              const auto corners = content.cornersOf(polygon);
+                              outline.clear();
+                              for (const Corner& corner : corners) {
+                                  outline.push_back(content.positions[corner.position]);
+                              }
+                              std::int64_t place = firstFaces[i];
+                              for (const std::array<int, 3>& places : triangulatePolygon(outline)) {
+                                  Host::Face face{.smGroup = masks.at(polygon.smoothingGroup)};
+                                  face.setMatID(polygon.material);
+                                  for (int k = 0; k < 3; ++k) {
+                                      face.v[k] = corners[places[k]].position;
+                                      face.setEdgeVis(k, places[(k + 1) % 3] ==
+                                                             (places[k] + 1) % polygon.cornerCount);
+                                  }
+                                  mesh.faces[firstNew + place] = face;
+                                  triangles[place++] = {corners[places[0]], corners[places[1]],
+                                                        corners[places[2]]};
+                              }
+                          }
+                      });
     return triangles;
 }
 

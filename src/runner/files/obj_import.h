@@ -11,6 +11,7 @@ namespace Vitrane::Runner {
 /// All the vertices, and the polygons as triangles whose diagonals are invisible edges. Smoothing
 /// groups 1 to 32 keep their numbers; higher ones take numbers that are free, while there are any.
 /// Texture coordinates that are missing or not finite become zero, such normals are computed.
+/// Throws `Cancelled` after Ctrl-C.
 Host::Mesh toMesh(const ObjContent& content);
 
 /// Faces make a mesh; without them lines make a shape, and bare vertices particles.

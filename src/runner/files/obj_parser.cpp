@@ -1,19 +1,32 @@
 #include "runner/files/obj_parser.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <istream>
 #include <map>
+#include <optional>
 #include <span>
+#include <stdexcept>
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
 #include <tiny_obj_loader.h>
 
 #include "runner/errors.h"
+#include "runner/terminal/interrupt.h"
 #include "runner/text.h"
 
 // tinyobjloader takes any text for a model: it reads a bad index as 0, "nan" as zero and some
 // numbers one bit off, and its callbacks skip `l` and `s`. So it gets its input one statement at a
 // time through a stream buffer, which checks each and keeps those that the library would spoil.
+//
+// The text is read in chunks on many threads. A first quick pass tells each chunk what it needs of
+// the ones before it: how many vertices and corners they hold, their line count, the material and
+// smoothing group in force, and the numbers of the materials in order of first use. So the second
+// pass finds exactly what one reader would, errors and their lines included.
 
 namespace Vitrane::Runner {
 namespace {
@@ -31,9 +44,13 @@ bool isBlank(char c) {
 /// Splits a text into the words of its statements, without comments and across continued lines.
 class Statements {
 public:
-    explicit Statements(std::string_view text) : rest_(text) {
+    /// `lineNumber` lines come before the text, which starts the file when there are none.
+    explicit Statements(std::string_view text, int lineNumber = 0)
+        : rest_(text), lineNumber_(lineNumber) {
         constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-        if (rest_.starts_with(byteOrderMark)) rest_.remove_prefix(byteOrderMark.size());
+        if (lineNumber == 0 && rest_.starts_with(byteOrderMark)) {
+            rest_.remove_prefix(byteOrderMark.size());
+        }
     }
 
     /// Empty at the end of the text.
@@ -89,11 +106,148 @@ bool isCorner(std::string_view word) {
     return false;
 }
 
+/// The smoothing group that an `s` statement's word names.
+std::optional<unsigned> smoothingGroupOf(std::string_view word) {
+    if (word == "off" || word == "null") return 0;
+    if (word == "on") return 1;
+    return parseNumber<unsigned>(word);
+}
+
+/// The words with a space between each two, as the name of a material is.
+std::string joined(std::span<const std::string_view> arguments) {
+    std::string name;
+    for (const std::string_view word : arguments) name.append(word) += ' ';
+    if (!name.empty()) name.pop_back();
+    return name;
+}
+
+/// Splits the text after line breaks that end a statement, into pieces of about `size` bytes.
+std::vector<std::string_view> splitIntoChunks(std::string_view text, std::size_t size) {
+    std::vector<std::string_view> chunks;
+    while (text.size() > size) {
+        std::size_t end = size;
+        for (;; ++end) {
+            end = text.find('\n', end);
+            if (end == text.npos) break;
+            // The last character of the line that the break ends; a backslash continues it.
+            std::size_t last = end;
+            if (last > 0 && text[last - 1] == '\r') --last;
+            if (last == 0 || text[last - 1] != '\\') break;
+        }
+        if (end == text.npos) break;
+        chunks.push_back(text.substr(0, end + 1));
+        text.remove_prefix(end + 1);
+    }
+    chunks.push_back(text);
+    return chunks;
+}
+
+/// How many of each list's items a part of the text holds, or those before it.
+struct Counts {
+    std::int64_t positions = 0, textures = 0, normals = 0, corners = 0, polygons = 0, polylines = 0;
+
+    Counts operator+(const Counts& other) const {
+        return {positions + other.positions, textures + other.textures,
+                normals + other.normals,     corners + other.corners,
+                polygons + other.polygons,   polylines + other.polylines};
+    }
+};
+
+/// What the chunks after a chunk need to know of it before they are read.
+struct Summary {
+    int lineCount = 0;
+    Counts counts;
+    /// Whether a face uses the material in force at the start of the chunk.
+    bool usesEarlierMaterial = false;
+    /// The other materials that faces use, in order of first use.
+    std::vector<std::string> materialsUsed;
+    std::optional<std::string> lastMaterial;
+    std::optional<std::string_view> lastSmoothingGroup;  ///< The word of the last `s`.
+};
+
+Summary summarize(std::string_view chunk, int lineNumber) {
+    Summary summary;
+    Statements statements(chunk, lineNumber);
+    std::map<std::string, bool, std::less<>> used;
+    for (std::int64_t count = 1;; ++count) {
+        if (count % 4096 == 0) throwIfInterrupted();
+        const auto words = statements.next();
+        if (words.empty()) break;
+        const std::string_view keyword = words[0];
+        if (keyword == "v") {
+            ++summary.counts.positions;
+        } else if (keyword == "vt") {
+            ++summary.counts.textures;
+        } else if (keyword == "vn") {
+            ++summary.counts.normals;
+        } else if (keyword == "f" || keyword == "l") {
+            summary.counts.corners += std::ssize(words) - 1;
+            ++(keyword == "f" ? summary.counts.polygons : summary.counts.polylines);
+            if (keyword == "l") continue;
+            if (!summary.lastMaterial) {
+                summary.usesEarlierMaterial = true;
+            } else if (!std::exchange(used[*summary.lastMaterial], true)) {
+                summary.materialsUsed.push_back(*summary.lastMaterial);
+            }
+        } else if (keyword == "usemtl") {
+            summary.lastMaterial = joined(words.subspan(1));
+        } else if (keyword == "s") {
+            summary.lastSmoothingGroup = words.size() > 1 ? words[1] : "";
+        }
+    }
+    summary.lineCount = statements.lineNumber() - lineNumber;
+    return summary;
+}
+
+/// What is in force at the start of a chunk.
+struct Start {
+    int lineNumber = 0;
+    Counts before;
+    std::string material;
+    unsigned smoothingGroup = 0;
+};
+
+/// The chunks' starts and one more for the end, and the numbers of the materials in `content`.
+std::vector<Start> startsOf(std::span<const Summary> summaries, ObjContent& content,
+                            std::map<std::string, int, std::less<>>& materials) {
+    const auto use = [&](const std::string& name) {
+        if (materials.try_emplace(name, std::ssize(materials)).second) {
+            content.materialNames.push_back(name);
+        }
+    };
+    std::vector<Start> starts(summaries.size() + 1);
+    for (std::size_t i = 0; i < summaries.size(); ++i) {
+        const Summary& summary = summaries[i];
+        Start& start = starts[i];
+        if (summary.usesEarlierMaterial) use(start.material);
+        for (const std::string& name : summary.materialsUsed) use(name);
+
+        Start& next = starts[i + 1];
+        next = {start.lineNumber + summary.lineCount, start.before + summary.counts,
+                summary.lastMaterial.value_or(start.material), start.smoothingGroup};
+        // A word that names no group stops the reading in this chunk.
+        if (summary.lastSmoothingGroup) {
+            next.smoothingGroup = smoothingGroupOf(*summary.lastSmoothingGroup).value_or(0);
+        }
+    }
+    return starts;
+}
+
 class Parser : public std::streambuf {
 public:
-    explicit Parser(std::string_view text) : statements_(text) {}
+    /// Puts what the chunk holds into the places of `whole` from `start` to `end`.
+    Parser(std::string_view chunk, const Start& start, const Start& end,
+           const std::map<std::string, int, std::less<>>& materials, ObjContent& whole)
+        : statements_(chunk, start.lineNumber),
+          next_(start.before),
+          end_(end.before),
+          materials_(materials),
+          whole_(whole),
+          smoothingGroup_(start.smoothingGroup),
+          materialName_(start.material) {}
 
-    ObjContent run() {
+    /// The libraries that the chunk names.
+    std::vector<std::string> run() {
         tinyobj::callback_t callbacks;
         callbacks.index_cb = [](void* parser, tinyobj::index_t* corners, int count) {
             static_cast<Parser*>(parser)->addElement(std::span(corners, count));
@@ -104,7 +258,7 @@ public:
         std::istream stream(this);
         stream.exceptions(std::ios::badbit);  // Or it would swallow what `underflow` throws.
         tinyobj::LoadObjWithCallback(stream, callbacks, this);
-        return std::move(content_);
+        return std::move(materialLibraries_);
     }
 
 private:
@@ -112,6 +266,7 @@ private:
 
     int_type underflow() override {
         for (passedOn_.clear(); passedOn_.empty();) {
+            if (++statementCount_ % 4096 == 0) throwIfInterrupted();
             const Words words = statements_.next();
             if (words.empty()) return traits_type::eof();
             read(words[0], words.subspan(1));
@@ -122,26 +277,32 @@ private:
 
     void read(std::string_view keyword, Words arguments) {
         if (keyword == "v") {
-            content_.positions.push_back(point(arguments, 3));
+            const Host::Point3 position = point(arguments, 3);
+            // The modifier judges the mesh, but a vertex that is nowhere has no place to be judged.
+            if (!Host::IsFinite(position)) fail("a vertex is not finite");
+            put(whole_.positions, next_.positions, end_.positions, position);
         } else if (keyword == "vt") {
-            content_.textures.push_back(point(arguments, 1));
+            put(whole_.textures, next_.textures, end_.textures, point(arguments, 1));
         } else if (keyword == "vn") {
-            content_.normals.push_back(point(arguments, 3));
+            put(whole_.normals, next_.normals, end_.normals, point(arguments, 3));
         } else if (keyword == "f" || keyword == "l") {
             inPolygon_ = keyword == "f";
             checkCorners(arguments);
-            passOn("f ", arguments);
+            passOn("f " + joined(arguments));
+        } else if (keyword == "mtllib") {
+            materialLibraries_.insert(materialLibraries_.end(), arguments.begin(), arguments.end());
         } else if (keyword == "usemtl") {
-            passOn("usemtl ", arguments);
+            passOn("usemtl " + joined(arguments));
         } else if (keyword == "s") {
-            smoothingGroup_ = smoothingGroup(arguments.empty() ? "" : arguments[0]);
+            const std::string_view word = arguments.empty() ? "" : arguments[0];
+            const auto group = smoothingGroupOf(word);
+            if (!group) fail(quote(word) + " is not a smoothing group");
+            smoothingGroup_ = *group;
         }
     }
 
-    void passOn(std::string_view keyword, Words arguments) {
-        passedOn_ = keyword;
-        for (const std::string_view word : arguments) passedOn_.append(word) += ' ';
-        if (!arguments.empty()) passedOn_.pop_back();
+    void passOn(std::string statement) {
+        passedOn_ = std::move(statement);
         passedOn_ += '\n';
     }
 
@@ -161,13 +322,6 @@ private:
         fail(quote(word) + " is not a number");
     }
 
-    unsigned smoothingGroup(std::string_view word) const {
-        if (word == "off" || word == "null") return 0;
-        if (word == "on") return 1;
-        if (const auto number = parseNumber<unsigned>(word)) return *number;
-        fail(quote(word) + " is not a smoothing group");
-    }
-
     void checkCorners(Words words) const {
         if (inPolygon_ && words.size() < 3) fail("a face needs three vertices");
         if (words.size() < 2) fail("a line needs two vertices");
@@ -180,31 +334,43 @@ private:
     }
 
     void addElement(std::span<const tinyobj::index_t> corners) {
-        (inPolygon_ ? content_.polygons : content_.polylines)
-            .push_back({.firstCorner = static_cast<int>(content_.corners.size()),
-                        .cornerCount = static_cast<int>(corners.size()),
-                        .material = inPolygon_ ? material() : 0,
-                        .smoothingGroup = smoothingGroup_,
-                        .lineNumber = statements_.lineNumber()});
+        const ObjContent::Element element{.firstCorner = static_cast<int>(next_.corners),
+                                          .cornerCount = static_cast<int>(corners.size()),
+                                          .material = inPolygon_ ? material() : 0,
+                                          .smoothingGroup = smoothingGroup_,
+                                          .lineNumber = statements_.lineNumber()};
+        if (inPolygon_) {
+            put(whole_.polygons, next_.polygons, end_.polygons, element);
+        } else {
+            put(whole_.polylines, next_.polylines, end_.polylines, element);
+        }
         for (const tinyobj::index_t& corner : corners) {
-            content_.corners.push_back({fromZero(corner.vertex_index, content_.positions),
-                                        fromZero(corner.texcoord_index, content_.textures),
-                                        fromZero(corner.normal_index, content_.normals)});
+            put(whole_.corners, next_.corners, end_.corners,
+                {fromZero(corner.vertex_index, next_.positions),
+                 fromZero(corner.texcoord_index, next_.textures),
+                 fromZero(corner.normal_index, next_.normals)});
         }
     }
 
-    /// A negative index counts back from the end of the list so far; 0, for none, becomes -1.
-    int fromZero(int index, const std::vector<Host::Point3>& list) const {
-        if (index >= 0) return index - 1;
-        if (index < -std::ssize(list)) fail("index " + std::to_string(index) + " is out of range");
-        return static_cast<int>(std::ssize(list) + index);
+    /// The chunk's items go to the places that the first pass counted for them, and no further.
+    template <class Item>
+    static void put(std::vector<Item>& list, std::int64_t& next, std::int64_t end, Item item) {
+        if (next == end) throw std::logic_error("an OBJ text was split wrongly");
+        list[next++] = item;
     }
 
-    int material() {
-        const auto [entry, isNew] = materials_.try_emplace(materialName_, std::ssize(materials_));
-        if (isNew) content_.materialNames.push_back(materialName_);
-        if (entry->second == mostMaterials) fail("too many materials");
-        return entry->second;
+    /// A negative index counts back from the end of the list so far, which holds `count`; 0, for
+    /// none, becomes -1.
+    int fromZero(int index, std::int64_t count) const {
+        if (index >= 0) return index - 1;
+        if (index < -count) fail("index " + std::to_string(index) + " is out of range");
+        return static_cast<int>(count + index);
+    }
+
+    int material() const {
+        const int number = materials_.at(materialName_);
+        if (number >= mostMaterials) fail("too many materials");
+        return number;
     }
 
     [[noreturn]] void fail(const std::string& reason) const {
@@ -212,13 +378,17 @@ private:
     }
 
     Statements statements_;
+    Counts next_;
+    const Counts& end_;
+    const std::map<std::string, int, std::less<>>& materials_;
+    ObjContent& whole_;
+    std::vector<std::string> materialLibraries_;
+    std::int64_t statementCount_ = 0;
     std::string passedOn_;
-    ObjContent content_;
 
     bool inPolygon_ = false;
-    unsigned smoothingGroup_ = 0;
+    unsigned smoothingGroup_;
     std::string materialName_;
-    std::map<std::string, int> materials_;
 };
 
 /// Last of all, since an element may name a vertex that comes later in the file.
@@ -236,13 +406,84 @@ void checkRanges(const ObjContent& content, const ObjContent::Element& element) 
     }
 }
 
+bool isInRange(const ObjContent& content, const ObjContent::Element& element) {
+    return std::ranges::all_of(content.cornersOf(element), [&](const ObjContent::Corner& corner) {
+        return corner.position < std::ssize(content.positions) &&
+               corner.texture < std::ssize(content.textures) &&
+               corner.normal < std::ssize(content.normals);
+    });
+}
+
+/// Throws for the first of the elements that names an item beyond its list.
+void checkRanges(const ObjContent& content, const std::vector<ObjContent::Element>& elements) {
+    std::atomic<std::size_t> first = elements.size();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size(), 4096),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                          for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                              if (isInRange(content, elements[i])) continue;
+                              for (std::size_t seen = first; i < seen;) {
+                                  if (first.compare_exchange_weak(seen, i)) break;
+                              }
+                              return;
+                          }
+                      });
+    if (first < elements.size()) checkRanges(content, elements[first]);
+}
+
 }  // namespace
 
-ObjContent parseObj(std::string_view text) {
+ObjContent parseObj(std::string_view text, const Progress& progress) {
     if (text.find('\0') != text.npos) throw InputError("not an OBJ file: it is not text");
-    ObjContent content = Parser(text).run();
-    for (const auto& polygon : content.polygons) checkRanges(content, polygon);
-    for (const auto& polyline : content.polylines) checkRanges(content, polyline);
+    constexpr std::size_t chunkSize = 1 << 18;
+    const std::vector<std::string_view> chunks = splitIntoChunks(text, chunkSize);
+
+    std::vector<Summary> summaries(chunks.size());
+    // Any line number but 0 tells that the chunk does not start the file.
+    tbb::parallel_for(std::size_t{0}, chunks.size(),
+                      [&](std::size_t i) { summaries[i] = summarize(chunks[i], i == 0 ? 0 : 1); });
+    ObjContent content;
+    std::map<std::string, int, std::less<>> materials;
+    const std::vector<Start> starts = startsOf(summaries, content, materials);
+
+    // A batch at a time, to show the progress and to stop at the first fault.
+    constexpr std::size_t chunksPerBatch = 16;
+    const Counts& total = starts.back().before;
+    content.positions.resize(total.positions);
+    content.textures.resize(total.textures);
+    content.normals.resize(total.normals);
+    content.corners.resize(total.corners);
+    content.polygons.resize(total.polygons);
+    content.polylines.resize(total.polylines);
+    std::vector<std::vector<std::string>> libraries(chunks.size());
+    std::vector<std::exception_ptr> faults(chunksPerBatch);
+    std::int64_t done = 0;
+    if (progress) progress(0, std::ssize(text));
+    for (std::size_t first = 0; first < chunks.size(); first += chunksPerBatch) {
+        const std::size_t count = std::min(chunksPerBatch, chunks.size() - first);
+        tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) {
+            try {
+                const std::size_t chunk = first + i;
+                libraries[chunk] =
+                    Parser(chunks[chunk], starts[chunk], starts[chunk + 1], materials, content)
+                        .run();
+            } catch (const InputError&) {
+                faults[i] = std::current_exception();
+            }
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            if (faults[i]) std::rethrow_exception(faults[i]);
+            done += std::ssize(chunks[first + i]);
+        }
+        if (progress) progress(done, std::ssize(text));
+    }
+
+    for (const std::vector<std::string>& names : libraries) {
+        content.materialLibraries.insert(content.materialLibraries.end(), names.begin(),
+                                         names.end());
+    }
+
+    checkRanges(content, content.polygons);
+    checkRanges(content, content.polylines);
     if (content.positions.empty()) throw InputError("not an OBJ file: it has no vertices");
     return content;
 }

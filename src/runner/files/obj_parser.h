@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/maths/point3.h"
+#include "runner/files/progress.h"
 
 namespace Vitrane::Runner {
 
@@ -28,14 +29,18 @@ struct ObjContent {
     std::vector<Element> polygons, polylines;
     /// In the order in which polygons first use them; empty for those before any `usemtl`.
     std::vector<std::string> materialNames;
+    /// The files that `mtllib` names, as they are written.
+    std::vector<std::string> materialLibraries;
 
     std::span<const Corner> cornersOf(const Element& element) const {
         return std::span(corners).subspan(element.firstCorner, element.cornerCount);
     }
 };
 
-/// Numbers are read exactly, non-finite ones included. Statements of other kinds are skipped.
-/// Throws `InputError`, naming the line, when the text is malformed or has no vertex.
-ObjContent parseObj(std::string_view text);
+/// Numbers are read exactly. Texture coordinates and normals may be non-finite, vertices not.
+/// Statements of other kinds are skipped. Throws `InputError`, naming the line, when the text is
+/// malformed or has no vertex, and `Cancelled` after Ctrl-C.
+/// `progress` is told how many of the bytes are read.
+ObjContent parseObj(std::string_view text, const Progress& progress = {});
 
 }  // namespace Vitrane::Runner

@@ -1,13 +1,16 @@
 #include "runner/files/obj_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <oneapi/tbb/parallel_for.h>
 
+#include "runner/files/materials.h"
 #include "runner/text.h"
 
 namespace Vitrane::Runner {
@@ -17,6 +20,39 @@ namespace {
 struct Offsets {
     std::int64_t positions = 0, textures = 0, normals = 0;
 };
+
+/// The distinct values of a list, by their bits, each in the place where it first shows.
+struct DistinctPoints {
+    std::vector<int> firsts;   ///< Where each distinct value first shows in the list.
+    std::vector<int> numbers;  ///< For each item of the list, the number of its value.
+};
+
+DistinctPoints distinctPoints(std::span<const Host::Point3> points) {
+    using Bits = std::array<std::uint32_t, 3>;
+    const auto bitsOf = [&](std::size_t i) {
+        return std::bit_cast<Bits>(std::array{points[i].x, points[i].y, points[i].z});
+    };
+    // Open addressing: each slot holds the place of a value's first showing, or -1. The numbers
+    // come from the order of the list, so they do not depend on the table.
+    const std::size_t mask = std::bit_ceil(2 * points.size() + 1) - 1;
+    std::vector<int> slots(mask + 1, -1);
+    DistinctPoints distinct{.numbers = std::vector<int>(points.size())};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Bits bits = bitsOf(i);
+        std::uint64_t hash = 0;
+        for (const std::uint32_t word : bits) hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+        std::size_t slot = (hash >> 32) & mask;
+        while (slots[slot] >= 0 && bitsOf(slots[slot]) != bits) slot = (slot + 1) & mask;
+        if (slots[slot] < 0) {
+            slots[slot] = static_cast<int>(i);
+            distinct.numbers[i] = static_cast<int>(distinct.firsts.size());
+            distinct.firsts.push_back(static_cast<int>(i));
+        } else {
+            distinct.numbers[i] = distinct.numbers[slots[slot]];
+        }
+    }
+    return distinct;
+}
 
 void appendPoint(std::string& text, std::string_view keyword, Host::Point3 point, int axes = 3) {
     text += keyword;
@@ -32,10 +68,12 @@ public:
           mesh_(placed.mesh()),
           map_(mesh_.usableMap(Host::textureChannel)),
           normals_(placed.normals()),
+          textures_(map_ ? distinctPoints(map_->tv) : DistinctPoints{}),
+          normalValues_(normals_ ? distinctPoints(normals_->normals) : DistinctPoints{}),
           importScale_(importScale),
           offsets_(offsets),
-          counts_{std::ssize(mesh_.verts), map_ ? std::ssize(map_->tv) : 0,
-                  normals_ ? std::ssize(normals_->normals) : 0},
+          counts_{std::ssize(mesh_.verts), std::ssize(textures_.firsts),
+                  std::ssize(normalValues_.firsts)},
           mirrored_(placed.toWorld.Parity()) {
         Host::Matrix3 axes = placed.toWorld;
         axes.NoTrans();
@@ -57,9 +95,10 @@ public:
         } else if ((number -= 1) < counts_.positions) {
             appendPoint(text, "v", position(number));
         } else if ((number -= counts_.positions) < counts_.textures) {
-            appendPoint(text, "vt", map_->tv[number], map_->tv[number].z != 0 ? 3 : 2);
+            const Host::Point3 texture = map_->tv[textures_.firsts[number]];
+            appendPoint(text, "vt", texture, texture.z != 0 ? 3 : 2);
         } else if ((number -= counts_.textures) < counts_.normals) {
-            appendPoint(text, "vn", normal(number));
+            appendPoint(text, "vn", normal(normalValues_.firsts[number]));
         } else {
             appendFace(text, static_cast<int>(number - counts_.normals));
         }
@@ -78,17 +117,10 @@ private:
         return normalsToWorld_ ? Host::Normalize(normalsToWorld_->VectorTransform(local)) : local;
     }
 
-    std::string materialName(int id) const {
-        const Host::Mtl* material = placed_.material.get();
-        const bool named =
-            material && id < std::ssize(material->names) && !material->names[id].empty();
-        return named ? oneLine(material->names[id]) : "material_" + std::to_string(id + 1);
-    }
-
     void appendFace(std::string& text, int index) const {
         const Host::Face& face = mesh_.faces[index];
         if (index == 0 || face.getMatID() != mesh_.faces[index - 1].getMatID()) {
-            text += "usemtl " + materialName(face.getMatID()) + '\n';
+            text += "usemtl " + materialName(placed_.material.get(), face.getMatID()) + '\n';
         }
         if (index == 0 || face.smGroup != mesh_.faces[index - 1].smGroup) {
             text += "s ";
@@ -99,10 +131,12 @@ private:
         for (const int k : mirrored_ ? std::array{0, 2, 1} : std::array{0, 1, 2}) {
             appendNumber(text += ' ', offsets_.positions + face.v[k] + 1);
             if (map_ || normals_) text += '/';
-            if (map_) appendNumber(text, offsets_.textures + map_->tf[index].t[k] + 1);
+            if (map_) {
+                appendNumber(text, offsets_.textures + textures_.numbers[map_->tf[index].t[k]] + 1);
+            }
             if (normals_) {
-                appendNumber(text += '/',
-                             offsets_.normals + normals_->GetNormalIndex(index, k) + 1);
+                const int normal = normalValues_.numbers[normals_->GetNormalIndex(index, k)];
+                appendNumber(text += '/', offsets_.normals + normal + 1);
             }
         }
         text += '\n';
@@ -112,6 +146,8 @@ private:
     const Host::Mesh& mesh_;
     const Host::MeshMap* map_;
     const Host::MeshNormalSpec* normals_;
+    /// Each distinct texture coordinate and normal is written once.
+    DistinctPoints textures_, normalValues_;
     float importScale_;
     Offsets offsets_;
     Offsets counts_;
@@ -128,8 +164,9 @@ struct Passage {
 /// What one thread turns into text at a time: part of a large mesh, or many small ones.
 using Block = std::vector<Passage>;
 
+constexpr std::int64_t statementsPerBlock = 16384;
+
 std::vector<Block> splitIntoBlocks(std::span<const MeshText> meshes) {
-    constexpr std::int64_t statementsPerBlock = 16384;
     std::vector<Block> blocks;
     std::int64_t room = 0;
     for (const MeshText& mesh : meshes) {
@@ -158,22 +195,31 @@ std::string blockText(const Block& block) {
 
 }  // namespace
 
-void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteSink& sink) {
+void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteSink& sink,
+              const std::string& materialLibrary, const Progress& progress) {
+    if (!materialLibrary.empty()) sink("mtllib " + oneLine(materialLibrary) + '\n');
     std::vector<MeshText> texts;
     for (const PlacedMesh& mesh : meshes) {
         texts.emplace_back(mesh, importScale,
                            texts.empty() ? Offsets{} : texts.back().offsetsAfter());
     }
     const std::vector<Block> blocks = splitIntoBlocks(texts);
+    std::int64_t statementCount = 0;
+    for (const MeshText& text : texts) statementCount += text.statementCount();
 
     // A batch at a time, so that the text of a large file is never held whole.
     constexpr std::size_t blocksPerBatch = 32;
     std::vector<std::string> batch;
+    if (progress) progress(0, statementCount);
     for (std::size_t first = 0; first < blocks.size(); first += blocksPerBatch) {
         batch.resize(std::min(blocksPerBatch, blocks.size() - first));
         tbb::parallel_for(std::size_t{0}, batch.size(),
                           [&](std::size_t i) { batch[i] = blockText(blocks[first + i]); });
         for (const std::string& text : batch) sink(text);
+        if (progress) {
+            const std::int64_t done = (first + batch.size()) * statementsPerBlock;
+            progress(std::min(done, statementCount), statementCount);
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "runner/errors.h"
+#include "runner/files/standard_stream.h"
 
 namespace Vitrane::Runner {
 namespace {
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 /// The regular file, existing or not, that writing to `file` replaces: links stay links. Empty for
 /// a device, a pipe or a stream that the process already has open, such as /dev/stdout.
 std::optional<fs::path> replacedFile(const fs::path& file) {
+    if (namesStandardStream(file)) return std::nullopt;
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
     if (error && error != std::errc::no_such_file_or_directory) fail(file, error.value());
@@ -63,6 +65,7 @@ bool isStandardOutput(const fs::path& file) {
 
 /// Negative on failure.
 int openDirectly(const fs::path& file) {
+    if (namesStandardStream(file)) return dup(STDOUT_FILENO);
     // Opened anew, a file would have a position of its own, and the report would overwrite it.
     if (isStandardOutput(file) && !fs::is_fifo(file)) return dup(STDOUT_FILENO);
     for (const bool isPipe = fs::is_fifo(file);; poll(nullptr, 0, spellMilliseconds)) {
@@ -132,13 +135,19 @@ private:
 OutputFiles::OutputFiles() = default;
 OutputFiles::~OutputFiles() = default;
 
+bool OutputFiles::replacesFile(const fs::path& file) {
+    return replacedFile(file).has_value();
+}
+
 void OutputFiles::checkWritable(std::span<const fs::path> files) {
     OutputFiles trial;
     std::set<fs::path> targets;
     for (const fs::path& file : files) {
-        const std::optional<fs::path> target = replacedFile(file);
+        const std::optional<fs::path> target =
+            namesStandardStream(file) ? file : replacedFile(file);
         if (!target) continue;
         if (!targets.insert(*target).second) throw InputError(file, "named for two outputs");
+        if (namesStandardStream(file)) continue;
         trial.open(file);
     }
 }
