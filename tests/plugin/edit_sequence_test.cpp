@@ -1,8 +1,12 @@
 // Whatever was edited before, the output is that of a new modifier with the same settings.
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 
 #include <gmock/gmock.h>
 
@@ -128,15 +132,7 @@ public:
         return withoutColors(studio_.prompt().ends_with("is done.") ? mesh : subject().evaluate());
     }
 
-    /// From a copy of the settings, on a node outside the scene.
-    Host::Mesh freshOutput() const {
-        const Host::INode& node = subject().node();
-        const Host::ModContext& context = *node.modifiers()[0].context;
-        Host::RemapDir remap;
-        const auto fresh = std::make_shared<Host::INode>(remap.CloneRef(&node.GetObjectRef()));
-        fresh->AddModifier(remap.CloneRef(&subject().modifier()), {context.box, context.tm});
-        return withoutColors(Subject(*fresh).evaluate());
-    }
+    Host::Mesh freshOutput() const { return withoutColors(subject().evaluateAnew()); }
 
 private:
     /// A cluster keeps its first preview colour for as long as it lives, so only the channel
@@ -359,7 +355,30 @@ TEST_P(EditSequence, EndsInTheOutputOfANewModifierAtEveryStep) {
     EXPECT_GT(shattered, edits / 4) << "the edits left too little to compare";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditSequence, testing::Range(1u, 4u));
+/// Seeds 1 to 3, and those of `VITRANE_EDIT_SEEDS=FIRST-LAST` when it is set, for a wider run.
+std::vector<unsigned> editSeeds() {
+    std::vector<unsigned> seeds{1, 2, 3};
+    const char* range = std::getenv("VITRANE_EDIT_SEEDS");
+    if (!range) return seeds;
+    unsigned first = 0;
+    unsigned last = 0;
+    char dash = 0;
+    std::istringstream in(range);
+    if (!(in >> first >> dash >> last) || dash != '-' || first > last || !in.eof()) {
+        throw std::invalid_argument("VITRANE_EDIT_SEEDS wants FIRST-LAST, not " +
+                                    std::string(range));
+    }
+    for (unsigned seed = first; seed <= last; ++seed) {
+        if (std::ranges::find(seeds, seed) == seeds.end()) seeds.push_back(seed);
+    }
+    return seeds;
+}
+
+// Named by seed, so that one run can be repeated alone.
+INSTANTIATE_TEST_SUITE_P(Seeds, EditSequence, testing::ValuesIn(editSeeds()),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                             return std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace Vitrane::Testing
