@@ -270,20 +270,27 @@ private:
               fragment_density_z, voronoi_irr_num, voronoi_uni_num, voronoi_rad_rings_count}) {
             shattered.set(count, modestRanges.at(count).high);
         }
+        fillCloud(true);
+        shattered.set(fragment_go, 1);
+        studio_.host().EndEditing();
+        shattered.edit();
+    }
+
+    /// Gives the Custom cloud new points, when `always` or it has none, and the Object cloud a
+    /// source when it has none. Without them nothing is cut.
+    void fillCloud(bool always) {
+        const Subject shattered = subject();
         const auto cloud = shattered.get(fragment_type) ? VoronoiType(shattered.get(voronoi_type))
                                                         : VoronoiType::Random;
-        if (cloud == VoronoiType::Custom) {
+        const auto count = [&](Param list) { return shattered.params().Count(idOf(list)); };
+        if (cloud == VoronoiType::Custom && (always || !count(voronoi_custom_points))) {
             std::vector<Point3> points(40);
             for (Point3& p : points) p = point(-45, 45);
             shattered.setPoints(points);
         }
-        if (cloud == VoronoiType::Object &&
-            !shattered.params().Count(idOf(voronoi_object_obj_list))) {
+        if (cloud == VoronoiType::Object && !count(voronoi_object_obj_list)) {
             shattered.addSource(*studio_.host().nodes().front());
         }
-        shattered.set(fragment_go, 1);
-        studio_.host().EndEditing();
-        shattered.edit();
     }
 
     std::string clone() {
@@ -315,10 +322,12 @@ private:
     /// Keeps the run from drifting to where nothing is cut, or everything is worn away.
     std::string switchStages() {
         const Subject shattered = subject();
-        shattered.set({{fragment_go, 1}, {damage_opt_inv, 0}, {preserve_normals, 1}});
+        shattered.set(
+            {{fragment_go, 1}, {damage_opt_inv, 0}, {damage_all_inner, 0}, {preserve_normals, 1}});
         for (const Param stage : {damage_go, clusters_go, mesh_glue}) {
             shattered.set(stage, below(3) > 0);
         }
+        fillCloud(false);
         return "stages";
     }
 
