@@ -41,7 +41,6 @@ public:
     /// cancel nor an undo takes them back. Open holds stay open. Suspensions nest.
     void Suspend() { ++suspensions_; }
     void Resume() { --suspensions_; }
-    bool IsSuspended() const { return suspensions_ > 0; }
 
     /// Each is false when there is no such entry, or a hold is open.
     bool Undo();
