@@ -322,8 +322,13 @@ private:
     /// Keeps the run from drifting to where nothing is cut, or everything is worn away.
     std::string switchStages() {
         const Subject shattered = subject();
-        shattered.set(
-            {{fragment_go, 1}, {damage_opt_inv, 0}, {damage_all_inner, 0}, {preserve_normals, 1}});
+        // A noise can leave a cloud without points, or the damage without anything to keep.
+        shattered.set({{fragment_go, 1},
+                       {damage_opt_inv, 0},
+                       {damage_all_inner, 0},
+                       {damage_noise_type_ui, 0},
+                       {voronoi_irr_noise_type, 0},
+                       {preserve_normals, 1}});
         for (const Param stage : {damage_go, clusters_go, mesh_glue}) {
             shattered.set(stage, below(3) > 0);
         }
