@@ -140,7 +140,7 @@ private:
     /// A count beyond the number of elements is lowered to it, in the block too.
     MarkParams readMarks(Param count, Param variation, Param onlySurface) {
         if (const int limit = std::ssize(elements_); read_.integer(count) > limit) {
-            const QuietWrites quiet(*engine_.owner);
+            const OwnWrites own(*engine_.owner);
             PBSetInt(*engine_.owner, count, t_, limit);
         }
         return {.count = read_.integer(count),

@@ -63,7 +63,8 @@ void writeDefaults(VNShatter& engine, Host::TimeValue t) {
     const FragmentData& data = engine.fragmentData;
     const VNPoint3 size = engine.modContextBox.size();
 
-    const QuietWrites quiet(owner);
+    // Only the reset's own undo record, if one was made, takes these back.
+    const OwnWrites own(owner);
     const bool ignoredGizmos = owner.GetIgnoreGizmoNotify();
     owner.SetIgnoreGizmoNotify(true);
     if (data.tetraType()) fitLattice(owner, t, *data.tetraType(), size);

@@ -35,7 +35,7 @@ bool VNShatter::PreShatter(Host::TimeValue t, Host::Interval objectValidity) {
     for (int f = 0; f < mesh.numFaces(); ++f) mesh.face(f).shatterData() = {.sourceFace = f};
     mesh.buildTriangleTree(true);
 
-    const QuietWrites quiet(*owner);
+    const OwnWrites own(*owner);
     PBSetFloat(*owner, Param::abs_err, t, absoluteTolerance(mesh, params.relativeError));
     input.validity = objectValidity;
     validity &= objectValidity;

@@ -99,7 +99,7 @@ public:
     void RefreshObjectList(Host::TimeValue t);
     /// Enables those of the Damage rollout's noise controls that a noise type uses.
     void UpdateNoiseControls(int noiseType);
-    /// Sets a stage's button and its parameter without invalidating anything.
+    /// Sets a stage's button and its parameter without invalidating anything or entering undo.
     void ResetGoButton(int rollout, Param button, bool check);
 
     // Gizmos

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "platform/host/objects/tri_object.h"
@@ -272,11 +274,13 @@ TEST_F(Changes, AResetIsOneUndoEntryAndEachReplayShows) {
 
     box.set(button_reset, 1);
     EXPECT_TRUE(box.evaluate() == moved) << "an assignment presses no button";
+    box.set(button_reset, 0);
+    std::vector<std::string> entries = theHold.undoNames();
     box.press(button_reset);
     const Host::Mesh fitted = box.evaluate();
     EXPECT_EQ(box.get(num_cubes_x), 11);
-    const std::vector<std::string> entries = theHold.undoNames();
-    EXPECT_EQ(std::ranges::count(entries, "VNShatter Reset"), 1);
+    entries.push_back("VNShatter Reset");
+    EXPECT_EQ(theHold.undoNames(), entries) << "the press is no entry of its own";
 
     theHold.Undo();
     EXPECT_TRUE(box.evaluate() == moved);
@@ -287,6 +291,70 @@ TEST_F(Changes, AResetIsOneUndoEntryAndEachReplayShows) {
     // The drag before the reset can still be undone.
     while (theHold.Undo()) box.evaluate();
     EXPECT_TRUE(box.evaluate() == unmoved);
+}
+
+// Values that an evaluation writes while an artist holds a spinner are no part of the drag: putting
+// them back would leave the result that was made from them on show.
+TEST_F(Changes, ACancelledDragKeepsWhatTheEvaluationWrote) {
+    struct Case {
+        std::string name;
+        std::vector<Param> written;
+        std::function<void(const Subject&)> prepare;
+        Settings settings;
+    };
+    const Case cases[] = {
+        {"tolerance",
+         {abs_err},
+         [](const Subject& box) {
+             box.set(relative_error, 0.01);
+             box.set(mesh_pre_shatter, 1 - box.get(mesh_pre_shatter));
+         }},
+        {"defaults of a new type",
+         {fragment_density_x, fragment_density_y, fragment_density_z},
+         [](const Subject& box) { box.set(tetra_type, 1); }},
+        {"a redone reset",
+         {num_cubes_x, num_cubes_y, num_cubes_z},
+         [](const Subject& box) {
+             box.press(button_reset);
+             box.evaluate();
+             theHold.Undo();
+             box.evaluate();
+             theHold.Redo();
+         }},
+        {"a count beyond the elements",
+         {damage_chnk_count},
+         [](const Subject& box) { box.set(damage_chnk_count, 1000); },
+         {{damage_go, 1}}},
+        {"a cancelled stage",
+         {fragment_go},
+         [this](const Subject& box) {
+             studio.pressEscapeAt("Fragment process");
+             box.set(fragment_seed, 7);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings settings = smallLattice;
+        settings.insert(settings.end(), c.settings.begin(), c.settings.end());
+        const Subject box = shattered(TetraType::Five, settings);
+        const auto values = [&] {
+            std::vector<double> read;
+            for (const Param param : c.written) read.push_back(box.get(param));
+            return read;
+        };
+        c.prepare(box);
+        const std::vector<double> before = values();
+
+        Host::SpinnerDrag drag(controlOf(clusters_preview_scale));
+        box.evaluate();
+        studio.pressEscapeAt("never");
+        const std::vector<double> written = values();
+        drag.cancel();
+
+        EXPECT_NE(written, before) << "the evaluation wrote nothing";
+        EXPECT_EQ(values(), written);
+        EXPECT_TRUE(box.evaluate() == box.evaluateAnew());
+    }
 }
 
 TEST_F(Changes, UndoingAResetBringsTheCustomPointsBack) {

@@ -1,8 +1,12 @@
 // Whatever was edited before, the output is that of a new modifier with the same settings.
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 
 #include <gmock/gmock.h>
 
@@ -128,15 +132,7 @@ public:
         return withoutColors(studio_.prompt().ends_with("is done.") ? mesh : subject().evaluate());
     }
 
-    /// From a copy of the settings, on a node outside the scene.
-    Host::Mesh freshOutput() const {
-        const Host::INode& node = subject().node();
-        const Host::ModContext& context = *node.modifiers()[0].context;
-        Host::RemapDir remap;
-        const auto fresh = std::make_shared<Host::INode>(remap.CloneRef(&node.GetObjectRef()));
-        fresh->AddModifier(remap.CloneRef(&subject().modifier()), {context.box, context.tm});
-        return withoutColors(Subject(*fresh).evaluate());
-    }
+    Host::Mesh freshOutput() const { return withoutColors(subject().evaluateAnew()); }
 
 private:
     /// A cluster keeps its first preview colour for as long as it lives, so only the channel
@@ -274,20 +270,27 @@ private:
               fragment_density_z, voronoi_irr_num, voronoi_uni_num, voronoi_rad_rings_count}) {
             shattered.set(count, modestRanges.at(count).high);
         }
+        fillCloud(true);
+        shattered.set(fragment_go, 1);
+        studio_.host().EndEditing();
+        shattered.edit();
+    }
+
+    /// Gives the Custom cloud new points, when `always` or it has none, and the Object cloud a
+    /// source when it has none. Without them nothing is cut.
+    void fillCloud(bool always) {
+        const Subject shattered = subject();
         const auto cloud = shattered.get(fragment_type) ? VoronoiType(shattered.get(voronoi_type))
                                                         : VoronoiType::Random;
-        if (cloud == VoronoiType::Custom) {
+        const auto count = [&](Param list) { return shattered.params().Count(idOf(list)); };
+        if (cloud == VoronoiType::Custom && (always || !count(voronoi_custom_points))) {
             std::vector<Point3> points(40);
             for (Point3& p : points) p = point(-45, 45);
             shattered.setPoints(points);
         }
-        if (cloud == VoronoiType::Object &&
-            !shattered.params().Count(idOf(voronoi_object_obj_list))) {
+        if (cloud == VoronoiType::Object && !count(voronoi_object_obj_list)) {
             shattered.addSource(*studio_.host().nodes().front());
         }
-        shattered.set(fragment_go, 1);
-        studio_.host().EndEditing();
-        shattered.edit();
     }
 
     std::string clone() {
@@ -319,10 +322,17 @@ private:
     /// Keeps the run from drifting to where nothing is cut, or everything is worn away.
     std::string switchStages() {
         const Subject shattered = subject();
-        shattered.set({{fragment_go, 1}, {damage_opt_inv, 0}, {preserve_normals, 1}});
+        // A noise can leave a cloud without points, or the damage without anything to keep.
+        shattered.set({{fragment_go, 1},
+                       {damage_opt_inv, 0},
+                       {damage_all_inner, 0},
+                       {damage_noise_type_ui, 0},
+                       {voronoi_irr_noise_type, 0},
+                       {preserve_normals, 1}});
         for (const Param stage : {damage_go, clusters_go, mesh_glue}) {
             shattered.set(stage, below(3) > 0);
         }
+        fillCloud(false);
         return "stages";
     }
 
@@ -359,7 +369,30 @@ TEST_P(EditSequence, EndsInTheOutputOfANewModifierAtEveryStep) {
     EXPECT_GT(shattered, edits / 4) << "the edits left too little to compare";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EditSequence, testing::Range(1u, 4u));
+/// Seeds 1 to 3, and those of `VITRANE_EDIT_SEEDS=FIRST-LAST` when it is set, for a wider run.
+std::vector<unsigned> editSeeds() {
+    std::vector<unsigned> seeds{1, 2, 3};
+    const char* range = std::getenv("VITRANE_EDIT_SEEDS");
+    if (!range) return seeds;
+    unsigned first = 0;
+    unsigned last = 0;
+    char dash = 0;
+    std::istringstream in(range);
+    if (!(in >> first >> dash >> last) || dash != '-' || first > last || !in.eof()) {
+        throw std::invalid_argument("VITRANE_EDIT_SEEDS wants FIRST-LAST, not " +
+                                    std::string(range));
+    }
+    for (unsigned seed = first; seed <= last; ++seed) {
+        if (std::ranges::find(seeds, seed) == seeds.end()) seeds.push_back(seed);
+    }
+    return seeds;
+}
+
+// Named by seed, so that one run can be repeated alone.
+INSTANTIATE_TEST_SUITE_P(Seeds, EditSequence, testing::ValuesIn(editSeeds()),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                             return std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace Vitrane::Testing

@@ -139,6 +139,14 @@ Host::Mesh Subject::evaluate() const {
     return evaluatedMesh(*node_);
 }
 
+Host::Mesh Subject::evaluateAnew() const {
+    const Host::ModContext& context = *node_->modifiers().back().context;
+    Host::RemapDir remap;
+    const auto copy = std::make_shared<Host::INode>(remap.CloneRef(&node_->GetObjectRef()));
+    copy->AddModifier(remap.CloneRef(modifier_.get()), {context.box, context.tm});
+    return Subject(*copy).evaluate();
+}
+
 Studio::Studio() {
     library();
     host().Reset();

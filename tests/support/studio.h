@@ -69,8 +69,8 @@ public:
     void setKey(Param param, Host::TimeValue t, double value) const;
     /// Changes a value as an artist does: one undo entry.
     void enter(Param param, double value) const;
-    /// Presses the Reset, Snapshot or Explode button.
-    void press(Param button) const { enter(button, get(button) == 0); }
+    /// Presses the Reset, Snapshot or Explode button, which reports the press by writing 0.
+    void press(Param button) const { enter(button, 0); }
 
     /// Chooses the Custom cloud and gives it these world-space points.
     void setPoints(std::vector<Host::Point3> points) const;
@@ -89,6 +89,9 @@ public:
     /// The node's mesh at the host's current time, in the object's space. After an abort this is
     /// the input, and the status line says why.
     Host::Mesh evaluate() const;
+    /// The output that a copy of the modifier gives on a copy of the node outside the scene: what
+    /// the settings alone make, whatever was edited before.
+    Host::Mesh evaluateAnew() const;
 
 private:
     Host::PB2Value valueFor(Param param, double value) const;

@@ -8,6 +8,7 @@
 #include "engine/bridge/param_ids.h"
 #include "geometry/maths/host_points.h"
 #include "geometry/maths/matrix.h"
+#include "platform/host/core/hold.h"
 
 namespace Host {
 class INode;
@@ -42,7 +43,8 @@ bool PBReadNode(const EngineOwner& owner, Param id, Host::TimeValue t, Host::INo
 /// The length of a list.
 int PBCount(const EngineOwner& owner, Param id);
 
-// Writes. Make them inside a `QuietWrites`, or they invalidate like an artist's change.
+// Writes. Make them inside a `QuietWrites` or an `OwnWrites`, or they invalidate like an artist's
+// change.
 
 bool PBSetInt(EngineOwner& owner, Param id, Host::TimeValue t, int value, int index = 0);
 bool PBSetFloat(EngineOwner& owner, Param id, Host::TimeValue t, float value, int index = 0);
@@ -60,6 +62,18 @@ public:
 private:
     EngineOwner& owner_;
     bool wasOn_;
+};
+
+/// For the values that an evaluation writes itself: they invalidate nothing and enter no undo
+/// hold, not even one that an artist's drag keeps open. A cancel or an undo that put them back
+/// would leave the result that was made from them in place.
+class OwnWrites {
+public:
+    explicit OwnWrites(EngineOwner& owner) : quiet_(owner) {}
+
+private:
+    QuietWrites quiet_;
+    Host::HoldSuspend unrecorded_;
 };
 
 // Gizmos. A number that names no gizmo reads and writes nothing.

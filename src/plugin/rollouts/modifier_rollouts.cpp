@@ -115,7 +115,7 @@ void VitraneShatter::UpdateNoiseControls(int noiseType) {
 void VitraneShatter::ResetGoButton(int rollout, Param button, bool check) {
     Win::Dialog* window = rolloutWindow(rollout);
     if (!window) return;
-    const QuietWrites quiet(*this);
+    const OwnWrites own(*this);
     const Win::Message message{.controlId = controlOf(button),
                                .argument = check ? checkMarker : uncheckMarker};
     // The parameter map sees a command before the procedure does: the first one sets the button,

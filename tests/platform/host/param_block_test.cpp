@@ -87,6 +87,41 @@ TEST_F(ParamBlock, AnInnerHoldIsCancelledAlone) {
     EXPECT_FALSE(theHold.Redo());
 }
 
+TEST_F(ParamBlock, AWriteThatChangesNothingIsHeardButLeavesNoEntry) {
+    const int steps = block.GetInt(Lift::steps);
+    asOneAction([&] { block.SetValue(Lift::steps, 0, steps); });
+    EXPECT_THAT(lift->heard, ElementsAre(Lift::steps));
+    EXPECT_THAT(theHold.undoNames(), IsEmpty());
+
+    asOneAction([&] {
+        block.SetValue(Lift::steps, 0, steps);
+        block.SetValue(Lift::steps, 0, steps + 4);
+    });
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_EQ(block.GetInt(Lift::steps), steps);
+}
+
+TEST_F(ParamBlock, WhatIsWrittenWhileTheHoldIsSuspendedStays) {
+    asOneAction([&] {
+        block.SetValue(Lift::height, 0, 4.f);
+        {
+            const HoldSuspend unrecorded;
+            EXPECT_FALSE(theHold.Holding());
+            block.SetValue(Lift::steps, 0, 8);
+        }
+        block.SetValue(Lift::steps, 0, 9);
+    });
+    theHold.Begin();
+    theHold.Suspend();
+    block.SetValue(Lift::on, 0, 1);
+    theHold.Resume();
+    theHold.Cancel();
+    EXPECT_EQ(block.GetInt(Lift::on), 1);
+
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_EQ(std::pair(heightOf(node), block.GetInt(Lift::steps)), std::pair(2.f, 8));
+}
+
 TEST_F(ParamBlock, ADeletedNodeReadsAsEmptyUntilItIsBack) {
     INode* source = addTetrahedron();
     ASSERT_TRUE(block.SetFromScript(Lift::sources, 0, source));

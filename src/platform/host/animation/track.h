@@ -50,6 +50,8 @@ struct Track {
 
     /// Sets the constant, or the key at `t` once there are keys.
     void set(TimeValue t, Value value) { (keys.empty() ? constant : keys[t]) = std::move(value); }
+
+    bool operator==(const Track&) const = default;
 };
 
 }  // namespace Host

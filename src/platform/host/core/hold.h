@@ -27,7 +27,8 @@ class Hold {
 public:
     /// Holds may nest; the outermost names the entry.
     void Begin();
-    /// Whether changes are being recorded. Never while records are being replayed.
+    /// Whether changes are being recorded. Never while records are being replayed, nor while the
+    /// hold is suspended.
     bool Holding() const { return !marks_.empty() && !replaying_ && suspensions_ == 0; }
     /// Adds a record to the open hold; without one the record is dropped.
     void Put(std::unique_ptr<RestoreObj> record);
@@ -35,6 +36,11 @@ public:
     void Accept(const std::string& name);
     /// Takes back the changes of the innermost hold, if there is one, and closes it.
     void Cancel();
+
+    /// Until the matching `Resume`, changes are made for good: nothing is recorded, so neither a
+    /// cancel nor an undo takes them back. Open holds stay open. Suspensions nest.
+    void Suspend() { ++suspensions_; }
+    void Resume() { --suspensions_; }
 
     /// Each is false when there is no such entry, or a hold is open.
     bool Undo();
@@ -50,8 +56,6 @@ public:
     bool firstChange(std::uint64_t& ticket) const;
 
 private:
-    friend class HoldSuspend;
-
     using Records = std::vector<std::unique_ptr<RestoreObj>>;
     struct Entry {
         std::string name;
@@ -69,22 +73,22 @@ private:
 
 extern Hold theHold;
 
-/// Nothing is recorded for as long as it lives. Scopes may nest.
+/// Suspends the hold for as long as it lives. Scopes may nest.
 class HoldSuspend {
 public:
-    HoldSuspend() { ++theHold.suspensions_; }
-    ~HoldSuspend() { --theHold.suspensions_; }
+    HoldSuspend() { theHold.Suspend(); }
+    ~HoldSuspend() { theHold.Resume(); }
     HoldSuspend(const HoldSuspend&) = delete;
     HoldSuspend& operator=(const HoldSuspend&) = delete;
 };
 
-/// Records `state`, which is about to change, on the open hold. `apply` puts a recorded state back;
-/// it must own a share of whatever `state` is part of.
+/// Records on the open hold that `state` was `before` until it changed. `apply` puts a recorded
+/// state back; it must own a share of whatever `state` is part of.
 template <class State, class Apply>
-void holdState(const State& state, Apply apply) {
+void holdState(const State& state, State before, Apply apply) {
     struct Record final : RestoreObj {
-        Record(const State& state, Apply apply)
-            : current(state), before(state), apply(std::move(apply)) {}
+        Record(const State& state, State before, Apply apply)
+            : current(state), before(std::move(before)), apply(std::move(apply)) {}
 
         void Restore(bool) override {
             after = current;
@@ -97,7 +101,15 @@ void holdState(const State& state, Apply apply) {
         State after{};
         Apply apply;
     };
-    if (theHold.Holding()) theHold.Put(std::make_unique<Record>(state, std::move(apply)));
+    if (theHold.Holding()) {
+        theHold.Put(std::make_unique<Record>(state, std::move(before), std::move(apply)));
+    }
+}
+
+/// Records `state`, which is about to change, on the open hold.
+template <class State, class Apply>
+void holdState(const State& state, Apply apply) {
+    if (theHold.Holding()) holdState(state, State(state), std::move(apply));
 }
 
 }  // namespace Host

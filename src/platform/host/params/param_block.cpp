@@ -1,6 +1,7 @@
 #include "platform/host/params/param_block.h"
 
 #include <cassert>
+#include <optional>
 
 #include "platform/host/core/hold.h"
 #include "platform/host/core/scoped_value.h"
@@ -160,14 +161,22 @@ bool IParamBlock2::takes(ParamID id, const PB2Value& value) const {
 
 void IParamBlock2::change(ParamID id, const std::function<void(Entries&)>& edit) {
     Param& param = params_[desc_.IDtoIndex(id)];
-    if (theHold.firstChange(param.holdTickets[notifying_])) {
-        holdState(param.entries,
+    std::uint64_t& ticket = param.holdTickets[notifying_];
+    const std::uint64_t unusedTicket = ticket;
+    std::optional<Entries> before;
+    if (theHold.firstChange(ticket)) before = param.entries;
+    edit(param.entries);
+    if (before && *before == param.entries) {
+        // Nothing to take back, as when a push button reports a press; a later change in this hold
+        // is recorded from here.
+        ticket = unusedTicket;
+    } else if (before) {
+        holdState(param.entries, std::move(*before),
                   [self = share(*this), &param, id, notified = notifying_](const Entries& state) {
                       param.entries = state;
                       self->announce(id, notified);
                   });
     }
-    edit(param.entries);
     announce(id, notifying_);
 }
 

@@ -12,7 +12,8 @@ namespace Host {
 /// The values of the parameters of one description.
 ///
 /// Every change is undoable and, while notifications are on, sent to the dependents as
-/// `REFMSG_CHANGE`. Undo and redo send it exactly when the change itself did.
+/// `REFMSG_CHANGE`. Undo and redo send it exactly when the change itself did. A write that leaves
+/// the value as it was is sent all the same, but has nothing to undo.
 ///
 /// A call fails, and changes nothing, when the block has no such parameter or entry, or the
 /// parameter is of another type. `index` selects the entry of a list.
