@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "geometry/maths/host_points.h"
 #include "geometry/mesh/mesh.h"
 #include "platform/host/mesh/mesh.h"
@@ -91,20 +93,27 @@ Host::Face exportFace(const VNFace& from, const ExportView& view) {
     return face;
 }
 
-/// Serial, since the host's selections cannot be written from several threads.
-void exportSelections(const VNMesh& mesh, const ExportView& view, Host::Mesh& host) {
-    host.vertSel.SetSize(mesh.numVertices());
-    host.faceSel.SetSize(mesh.numFaces());
-    host.edgeSel.SetSize(3 * mesh.numFaces());
-    for (int i = 0; i < mesh.numVertices(); ++i) {
-        if (mesh.vertex(i).isSelected()) host.vertSel.Set(i);
-    }
-    for (int i = 0; i < mesh.numFaces(); ++i) {
-        if (view.isSelected(mesh.face(i))) host.faceSel.Set(i);
-        for (int side = 0; side < 3; ++side) {
-            if (view.isEdgeSelected(mesh.face(i), side)) host.edgeSel.Set(3 * i + side);
+/// Sets the bits of `bits` for which `test(i)` holds. The host packs the bits into words of at most
+/// 64, so blocks of 512 share none and fill at once.
+template <class Test>
+void selectWhere(Host::BitArray& bits, int count, const Test& test) {
+    constexpr int block = 512;
+    bits.SetSize(count);
+    const auto fillBlock = [&](int b) {
+        for (int i = b * block; i < std::min(count, (b + 1) * block); ++i) {
+            if (test(i)) bits.Set(i);
         }
-    }
+    };
+    guardedParallelFor(0, (count + block - 1) / block, fillBlock, lightGrain / block);
+}
+
+void exportSelections(const VNMesh& mesh, const ExportView& view, Host::Mesh& host) {
+    selectWhere(host.vertSel, mesh.numVertices(),
+                [&](int i) { return mesh.vertex(i).isSelected(); });
+    selectWhere(host.faceSel, mesh.numFaces(),
+                [&](int i) { return view.isSelected(mesh.face(i)); });
+    selectWhere(host.edgeSel, 3 * mesh.numFaces(),
+                [&](int i) { return view.isEdgeSelected(mesh.face(i / 3), i % 3); });
 }
 
 void exportMapChannel(int id, const VNMapChannel& from, Host::MeshMap& to) {
