@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 
 #include "geometry/maths/host_points.h"
 #include "geometry/mesh/mesh.h"
@@ -14,14 +15,15 @@ void fill(std::vector<Record>& list, std::size_t count, const Make& make) {
     guardedParallelFor(0, static_cast<int>(count), [&](int i) { list[i] = make(i); });
 }
 
-/// The host faces that have three different vertices.
+/// The host faces that have three different vertices, in order.
 std::vector<int> properFaces(const Host::Mesh& host) {
-    std::vector<int> kept;
-    kept.reserve(host.faces.size());
-    for (int i = 0; i < host.getNumFaces(); ++i) {
+    std::vector<int> kept(host.faces.size());
+    const auto isProper = [&](int i) {
         const auto [a, b, c] = host.faces[i].v;
-        if (!VNFace(a, b, c).isCollapsed()) kept.push_back(i);
-    }
+        return VNFace(a, b, c).isCollapsed() ? 0 : 1;
+    };
+    kept.resize(
+        guardedNumber(0, host.getNumFaces(), isProper, [&](int i, int at) { kept[at] = i; }));
     return kept;
 }
 
@@ -40,11 +42,13 @@ void importNormals(VNMesh& mesh, const Host::MeshNormalSpec& from, const std::ve
     fill(to.normals, from.normals.size(),
          [&](int i) { return VNNormal{ToVNPoint3(from.normals[i])}; });
     fill(to.faces, kept.size(), [&](int i) { return from.faces[kept[i]].normalID; });
-    for (int face = 0; face < mesh.numFaces(); ++face) {
+    // An or in any order gives the same groups.
+    guardedParallelFor(0, mesh.numFaces(), [&](int face) {
         for (const int normal : to.faces[face]) {
-            to.normals[normal].tag |= static_cast<int>(mesh.face(face).smGroup);
+            std::atomic_ref(to.normals[normal].tag)
+                .fetch_or(static_cast<int>(mesh.face(face).smGroup), std::memory_order_relaxed);
         }
-    }
+    });
 }
 
 void importMapChannels(VNMesh& mesh, const Host::Mesh& host, const std::vector<int>& kept) {
