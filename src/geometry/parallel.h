@@ -106,6 +106,38 @@ Value guardedReduce(int begin, int end, Value identity, const Add& add, const Jo
     return identity;
 }
 
+/// Hands out numbers from 0 in order of iteration: iteration i takes `countOf(i)` of them, and
+/// `number(i, first)` is called with the first of its own whenever it takes any. Gives how many
+/// were handed out. `countOf` must give the same each time it is asked. The numbers are the same on
+/// any number of threads.
+template <class CountOf, class Number>
+int guardedNumber(int begin, int end, const CountOf& countOf, const Number& number,
+                  int grain = lightGrain) {
+    const int blockCount = end > begin ? (end - begin - 1) / grain + 1 : 0;
+    std::vector<int> blockFirst(blockCount + 1, 0);
+    const auto blockEnd = [&](int block) { return std::min(end, begin + (block + 1) * grain); };
+    guardedParallelFor(
+        0, blockCount,
+        [&](int block) {
+            for (int i = begin + block * grain; i < blockEnd(block); ++i)
+                blockFirst[block + 1] += countOf(i);
+        },
+        heavyGrain);
+    for (int block = 0; block < blockCount; ++block) blockFirst[block + 1] += blockFirst[block];
+    guardedParallelFor(
+        0, blockCount,
+        [&](int block) {
+            int next = blockFirst[block];
+            for (int i = begin + block * grain; i < blockEnd(block); ++i) {
+                const int count = countOf(i);
+                if (count > 0) number(i, next);
+                next += count;
+            }
+        },
+        heavyGrain);
+    return blockFirst.back();
+}
+
 /// A stable sort: equal items keep their order, on any number of threads.
 template <class Item, class Less = std::less<>>
 void guardedSort(std::vector<Item>& items, const Less& less = {}) {

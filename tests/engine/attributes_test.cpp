@@ -14,7 +14,7 @@ constexpr int capSide = 4;
 
 /// A sphere, selected throughout, with its lower part cut off and capped.
 struct Dome : testing::Test {
-    Dome() {
+    explicit Dome(int segments = 40) : input(toVNMesh(makeSphere(50, segments))) {
         input.mapChannels[Host::vertexColorChannel] = input.mapChannels[Host::textureChannel];
         for (int i = 0; i < input.numFaces(); ++i) {
             input.face(i).shatterData().sourceFace = i;
@@ -30,8 +30,13 @@ struct Dome : testing::Test {
         }
     }
 
-    VNMesh input = toVNMesh(makeSphere(50, 40));
+    VNMesh input;
     VNMesh output;
+};
+
+/// Fine enough for the numbering to be shared out among the workers.
+struct FineDome : Dome {
+    FineDome() : Dome(160) {}
 };
 
 TEST_F(Dome, SurfaceKeepsItsCoordinatesAndTheCapIsBoxMapped) {
@@ -64,6 +69,30 @@ TEST_F(Dome, SurfaceKeepsItsNormalsAndTheCapIsFlat) {
         ASSERT_TRUE(!face.isInner() || normal.tag == capSide);
     }
     EXPECT_LT(std::ssize(output.normals.normals), 2 * output.numFaces()) << "whole faces share";
+}
+
+TEST_F(FineDome, NormalsAreNumberedByFirstUseAlikeOnAnyNumberOfThreads) {
+    ASSERT_TRUE(taskScheduler.isActive() && output.numFaces() > lightGrain);
+    VNMesh alone = output;
+    transferNormals(input, output);
+    taskScheduler.terminate();
+    transferNormals(input, alone);
+    taskScheduler.initialize();
+
+    EXPECT_EQ(output.normals.faces, alone.normals.faces);
+    ASSERT_EQ(output.normals.normals.size(), alone.normals.normals.size());
+    for (std::size_t i = 0; i < alone.normals.normals.size(); ++i) {
+        const VNNormal &shared = output.normals.normals[i], &serial = alone.normals.normals[i];
+        ASSERT_EQ(std::tie(shared.normal, shared.tag), std::tie(serial.normal, serial.tag)) << i;
+    }
+    int unused = 0;
+    for (const VNTVFace& row : output.normals.faces) {
+        for (const int id : row) {
+            ASSERT_LE(id, unused);
+            if (id == unused) ++unused;
+        }
+    }
+    EXPECT_EQ(unused, std::ssize(output.normals.normals));
 }
 
 TEST_F(Dome, AttributesThatAreNotFiniteStayBehind) {

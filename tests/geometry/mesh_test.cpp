@@ -75,6 +75,52 @@ TEST(Topology, NumbersEdgesByFirstUseAndJoinsTheirFlags) {
     EXPECT_EQ(edges.count(), 6);
 }
 
+/// A strip of squares, long enough to be shared out among the workers, with the awkward sides
+/// that a cut leaves: a fin of three faces on one side, a deleted face, a face with two equal
+/// corners, and flags that differ between the two faces of a side.
+VNMesh awkwardStrip() {
+    constexpr int squares = 6000;
+    VNMesh mesh(ContentFaces);
+    mesh.vertices.resize(2 * squares + 3);
+    for (int i = 0; i < squares; ++i) {
+        mesh.addFace(2 * i, 2 * i + 2, 2 * i + 1);
+        mesh.addFace(2 * i + 1, 2 * i + 2, 2 * i + 3);
+    }
+    mesh.addFace(2, 1, 2 * squares + 2);
+    mesh.addFace(7, 7, 9);
+    mesh.face(10).setDeleted();
+    for (int f = 0; f < mesh.numFaces(); f += 7) mesh.face(f).setEdgeVisible(f % 3, true);
+    for (int f = 0; f < mesh.numFaces(); f += 11) mesh.face(f).setEdgeSelected(f % 3, true);
+    return mesh;
+}
+
+TEST(Topology, EdgesBuiltOnAllCoresAreThoseOfOneThread) {
+    ASSERT_TRUE(taskScheduler.isActive());
+    VNMesh shared = awkwardStrip(), alone = shared;
+    shared.buildEdges();
+    taskScheduler.terminate();
+    alone.buildEdges();
+    taskScheduler.initialize();
+
+    ASSERT_EQ(shared.numEdges(), alone.numEdges());
+    for (int i = 0; i < alone.numEdges(); ++i) {
+        const VNEdge &a = alone.edges[i], &b = shared.edges[i];
+        ASSERT_EQ(std::tie(a.v0, a.v1, a.face0, a.side0, a.face1, a.side1, a.flags),
+                  std::tie(b.v0, b.v1, b.face0, b.side0, b.face1, b.side1, b.flags))
+            << "edge " << i;
+    }
+    for (int f = 0; f < alone.numFaces(); ++f) {
+        ASSERT_EQ(alone.face(f).e, shared.face(f).e) << "face " << f;
+        ASSERT_EQ(alone.face(f).flags, shared.face(f).flags) << "face " << f;
+    }
+    for (int v = 0; v < alone.numVertices(); ++v) {
+        ASSERT_THAT(shared.vertexEdges[v], testing::ElementsAreArray(alone.vertexEdges[v]))
+            << "vertex " << v;
+    }
+    EXPECT_EQ(alone.edges[alone.face(12000).e[0]].face1, 1);
+    EXPECT_THAT(alone.vertexEdges[7], testing::Contains(alone.face(12001).e[0]).Times(2));
+}
+
 TEST(Topology, PolygonsEndAtVisibleEdgesAndAForcedBuildStartsAfresh) {
     VNMesh mesh = imported(makeHollowBox());
     EXPECT_EQ(mesh.polygons.size(), 6 * 9 + 6);

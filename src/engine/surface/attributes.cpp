@@ -1,5 +1,8 @@
 #include "engine/surface/attributes.h"
 
+#include <atomic>
+#include <limits>
+
 #include "geometry/maths/precise.h"
 
 namespace Vitrane::VNShatter {
@@ -51,27 +54,63 @@ VNMapChannel transferMapChannel(const VNMesh& input, const VNMesh& output,
     return to;
 }
 
+/// Lowers `value` to `candidate` where that is smaller.
+void lowerTo(std::atomic<int>& value, int candidate) {
+    int seen = value.load(std::memory_order_relaxed);
+    while (candidate < seen &&
+           !value.compare_exchange_weak(seen, candidate, std::memory_order_relaxed)) {
+    }
+}
+
 /// Points every corner at its normal, numbering them in order of first use. Gives their number, and
 /// in `copies` the place of each input normal that is kept, or -1.
 int numberNormals(const VNNormalSpec& from, VNMesh& output, std::vector<int>& copies) {
-    int count = 0;
     copies.assign(from.normals.size(), -1);
     output.normals.faces.resize(output.faces.size());
-    for (int i = 0; i < output.numFaces(); ++i) {
+    const auto copiesNormals = [&](const VNFace& face) {
+        return sourceOf(face) >= 0 && !(face.flags & FaceInterpolate);
+    };
+
+    // The first corner, 3 f + k, that copies each input normal.
+    std::vector<std::atomic<int>> firstUse(from.normals.size());
+    guardedParallelFor(0, static_cast<int>(firstUse.size()), [&](int n) {
+        firstUse[n].store(std::numeric_limits<int>::max(), std::memory_order_relaxed);
+    });
+    guardedParallelFor(0, output.numFaces(), [&](int i) {
+        if (!copiesNormals(output.face(i))) return;
+        for (int k = 0; k < 3; ++k)
+            lowerTo(firstUse[from.faces[sourceOf(output.face(i))][k]], 3 * i + k);
+    });
+    const auto isFirstUse = [&](int i, int k) {
+        const int normal = from.faces[sourceOf(output.face(i))][k];
+        return firstUse[normal].load(std::memory_order_relaxed) == 3 * i + k;
+    };
+
+    const auto countOf = [&](int i) {
+        const VNFace& face = output.face(i);
+        if (sourceOf(face) < 0) return 1;
+        if (face.flags & FaceInterpolate) return 3;
+        return int{isFirstUse(i, 0)} + int{isFirstUse(i, 1)} + int{isFirstUse(i, 2)};
+    };
+    const int count = guardedNumber(0, output.numFaces(), countOf, [&](int i, int next) {
         const VNFace& face = output.face(i);
         VNTVFace& row = output.normals.faces[i];
         if (sourceOf(face) < 0) {
-            row.fill(count++);
+            row.fill(next);
         } else if (face.flags & FaceInterpolate) {
-            for (int& normal : row) normal = count++;
+            for (int& normal : row) normal = next++;
         } else {
             for (int k = 0; k < 3; ++k) {
-                int& copy = copies[from.faces[sourceOf(face)][k]];
-                if (copy < 0) copy = count++;
-                row[k] = copy;
+                if (isFirstUse(i, k)) copies[from.faces[sourceOf(face)][k]] = next++;
             }
         }
-    }
+    });
+    guardedParallelFor(0, output.numFaces(), [&](int i) {
+        const VNFace& face = output.face(i);
+        if (!copiesNormals(face)) return;
+        for (int k = 0; k < 3; ++k)
+            output.normals.faces[i][k] = copies[from.faces[sourceOf(face)][k]];
+    });
     return count;
 }
 

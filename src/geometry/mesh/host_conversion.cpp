@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <atomic>
+
 #include "geometry/maths/host_points.h"
 #include "geometry/mesh/mesh.h"
 #include "platform/host/mesh/mesh.h"
@@ -12,14 +15,15 @@ void fill(std::vector<Record>& list, std::size_t count, const Make& make) {
     guardedParallelFor(0, static_cast<int>(count), [&](int i) { list[i] = make(i); });
 }
 
-/// The host faces that have three different vertices.
+/// The host faces that have three different vertices, in order.
 std::vector<int> properFaces(const Host::Mesh& host) {
-    std::vector<int> kept;
-    kept.reserve(host.faces.size());
-    for (int i = 0; i < host.getNumFaces(); ++i) {
+    std::vector<int> kept(host.faces.size());
+    const auto isProper = [&](int i) {
         const auto [a, b, c] = host.faces[i].v;
-        if (!VNFace(a, b, c).isCollapsed()) kept.push_back(i);
-    }
+        return VNFace(a, b, c).isCollapsed() ? 0 : 1;
+    };
+    kept.resize(
+        guardedNumber(0, host.getNumFaces(), isProper, [&](int i, int at) { kept[at] = i; }));
     return kept;
 }
 
@@ -38,11 +42,13 @@ void importNormals(VNMesh& mesh, const Host::MeshNormalSpec& from, const std::ve
     fill(to.normals, from.normals.size(),
          [&](int i) { return VNNormal{ToVNPoint3(from.normals[i])}; });
     fill(to.faces, kept.size(), [&](int i) { return from.faces[kept[i]].normalID; });
-    for (int face = 0; face < mesh.numFaces(); ++face) {
+    // An or in any order gives the same groups.
+    guardedParallelFor(0, mesh.numFaces(), [&](int face) {
         for (const int normal : to.faces[face]) {
-            to.normals[normal].tag |= static_cast<int>(mesh.face(face).smGroup);
+            std::atomic_ref(to.normals[normal].tag)
+                .fetch_or(static_cast<int>(mesh.face(face).smGroup), std::memory_order_relaxed);
         }
-    }
+    });
 }
 
 void importMapChannels(VNMesh& mesh, const Host::Mesh& host, const std::vector<int>& kept) {
@@ -91,20 +97,27 @@ Host::Face exportFace(const VNFace& from, const ExportView& view) {
     return face;
 }
 
-/// Serial, since the host's selections cannot be written from several threads.
-void exportSelections(const VNMesh& mesh, const ExportView& view, Host::Mesh& host) {
-    host.vertSel.SetSize(mesh.numVertices());
-    host.faceSel.SetSize(mesh.numFaces());
-    host.edgeSel.SetSize(3 * mesh.numFaces());
-    for (int i = 0; i < mesh.numVertices(); ++i) {
-        if (mesh.vertex(i).isSelected()) host.vertSel.Set(i);
-    }
-    for (int i = 0; i < mesh.numFaces(); ++i) {
-        if (view.isSelected(mesh.face(i))) host.faceSel.Set(i);
-        for (int side = 0; side < 3; ++side) {
-            if (view.isEdgeSelected(mesh.face(i), side)) host.edgeSel.Set(3 * i + side);
+/// Sets the bits of `bits` for which `test(i)` holds. The host packs the bits into words of at most
+/// 64, so blocks of 512 share none and fill at once.
+template <class Test>
+void selectWhere(Host::BitArray& bits, int count, const Test& test) {
+    constexpr int block = 512;
+    bits.SetSize(count);
+    const auto fillBlock = [&](int b) {
+        for (int i = b * block; i < std::min(count, (b + 1) * block); ++i) {
+            if (test(i)) bits.Set(i);
         }
-    }
+    };
+    guardedParallelFor(0, (count + block - 1) / block, fillBlock, lightGrain / block);
+}
+
+void exportSelections(const VNMesh& mesh, const ExportView& view, Host::Mesh& host) {
+    selectWhere(host.vertSel, mesh.numVertices(),
+                [&](int i) { return mesh.vertex(i).isSelected(); });
+    selectWhere(host.faceSel, mesh.numFaces(),
+                [&](int i) { return view.isSelected(mesh.face(i)); });
+    selectWhere(host.edgeSel, 3 * mesh.numFaces(),
+                [&](int i) { return view.isEdgeSelected(mesh.face(i / 3), i % 3); });
 }
 
 void exportMapChannel(int id, const VNMapChannel& from, Host::MeshMap& to) {

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "geometry/mesh/mesh.h"
 
 namespace Vitrane {
@@ -53,6 +55,173 @@ void attachSecondFace(VNMesh& mesh, VNEdge& edge, int faceId, int side) {
         mesh.face(edge.face0).setEdgeSelected(edge.side0, true);
         mesh.face(faceId).setEdgeSelected(side, true);
     }
+}
+
+void buildEdgesInOrder(VNMesh& mesh) {
+    mesh.edges.clear();
+    mesh.edges.reserve(mesh.faces.size() * 3 / 2);
+    makeRoomPerCorner(mesh.vertexEdges, mesh);
+    for (int id = 0; id < mesh.numFaces(); ++id) {
+        VNFace& face = mesh.face(id);
+        if (face.isDeleted()) continue;
+        for (int side = 0; side < 3; ++side) {
+            const int edge = mesh.findEdge(face.v[side], face.v[nextCorner(side)]);
+            face.e[side] = edge >= 0 ? edge : addEdge(mesh, id, side);
+            if (edge >= 0 && mesh.edges[edge].isOpen()) {
+                attachSecondFace(mesh, mesh.edges[edge], id, side);
+            }
+        }
+    }
+}
+
+/// The corners of the live faces at each vertex, each vertex's in no set order. Corner k of face f
+/// is 3f + k, and so is side k of face f.
+class CornerRings {
+public:
+    explicit CornerRings(const VNMesh& mesh) : first_(mesh.numVertices() + 1) {
+        std::vector<std::atomic<int>> next(mesh.numVertices());
+        const auto forEachCorner = [&](const auto& action) {
+            guardedParallelFor(0, mesh.numFaces(), [&](int f) {
+                if (mesh.face(f).isDeleted()) return;
+                for (int k = 0; k < 3; ++k) action(mesh.face(f).v[k], 3 * f + k);
+            });
+        };
+        forEachCorner(
+            [&](int vertex, int) { next[vertex].fetch_add(1, std::memory_order_relaxed); });
+        for (int vertex = 0; vertex < mesh.numVertices(); ++vertex) {
+            first_[vertex + 1] = first_[vertex] + next[vertex].load(std::memory_order_relaxed);
+            next[vertex].store(first_[vertex], std::memory_order_relaxed);
+        }
+        corners_.resize(first_.back());
+        forEachCorner([&](int vertex, int corner) {
+            corners_[next[vertex].fetch_add(1, std::memory_order_relaxed)] = corner;
+        });
+    }
+
+    std::span<const int> operator[](int vertex) const {
+        return std::span(corners_).subspan(first_[vertex], first_[vertex + 1] - first_[vertex]);
+    }
+
+private:
+    std::vector<int> first_;
+    std::vector<int> corners_;
+};
+
+/// A side seen from one of its ends.
+struct SideEnd {
+    int otherVertex;
+    int side;
+    auto operator<=>(const SideEnd&) const = default;
+};
+
+/// The sides that touch `vertex`, each once, by the vertex at their other end and then by number.
+/// The sides between two vertices are then one run, first in order of number at either end.
+void collectSides(const VNMesh& mesh, std::span<const int> corners, std::vector<SideEnd>& ends) {
+    ends.clear();
+    for (const int corner : corners) {
+        const VNFace& face = mesh.face(corner / 3);
+        const int k = corner % 3, before = previousCorner(k);
+        ends.push_back({face.v[nextCorner(k)], corner});
+        ends.push_back({face.v[before], corner - k + before});
+    }
+    std::ranges::sort(ends);
+    ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+}
+
+/// Calls `run(begin, end)` for each run of sides with the same other end.
+template <class Run>
+void forEachRun(const std::vector<SideEnd>& ends, const Run& run) {
+    for (std::size_t begin = 0, end = 0; begin < ends.size(); begin = end) {
+        while (end < ends.size() && ends[end].otherVertex == ends[begin].otherVertex) ++end;
+        run(begin, end);
+    }
+}
+
+/// Gives the same edges, numbers, lists and flags as `buildEdgesInOrder`, whose edges are numbered
+/// by the first side that reaches them and whose second side is the next one in order. Each side
+/// learns the first side of its edge from the smaller end vertex; the first sides are then numbered
+/// in order, and each vertex lists its edges by number.
+void buildEdgesInParallel(VNMesh& mesh) {
+    const CornerRings rings(mesh);
+    const int sideCount = 3 * mesh.numFaces();
+    std::vector<int> firstOf(sideCount, -1), secondOf(sideCount, -1), edgeOf(sideCount, -1);
+    mesh.vertexEdges.reset(mesh.numVertices());
+
+    guardedParallelForRanges(
+        0, mesh.numVertices(),
+        [&](LoopRange range) {
+            std::vector<SideEnd> ends;
+            for (int vertex = range.begin; vertex < range.end; ++vertex) {
+                collectSides(mesh, rings[vertex], ends);
+                int listed = 0;
+                forEachRun(ends, [&](std::size_t begin, std::size_t end) {
+                    const int other = ends[begin].otherVertex;
+                    listed += other == vertex ? 2 : 1;
+                    if (other < vertex) return;
+                    const int first = ends[begin].side;
+                    for (std::size_t i = begin; i < end; ++i) firstOf[ends[i].side] = first;
+                    if (end - begin > 1) secondOf[first] = ends[begin + 1].side;
+                });
+                mesh.vertexEdges.expect(vertex,
+                                        std::max(listed, static_cast<int>(rings[vertex].size())));
+            }
+        },
+        mediumGrain);
+    mesh.vertexEdges.allocate();
+
+    // Edges are numbered by their first sides, in order.
+    const auto isFirst = [&](int side) { return firstOf[side] == side ? 1 : 0; };
+    const int edgeCount =
+        guardedNumber(0, sideCount, isFirst, [&](int side, int id) { edgeOf[side] = id; });
+    mesh.edges.reserve(std::max<std::size_t>(edgeCount, mesh.faces.size() * 3 / 2));
+    mesh.edges.resize(edgeCount);
+    guardedParallelFor(0, sideCount, [&](int side) {
+        if (!isFirst(side)) return;
+        const VNFace& face = mesh.face(side / 3);
+        VNEdge& edge = mesh.edges[edgeOf[side]];
+        edge = VNEdge(face.v[side % 3], face.v[nextCorner(side % 3)]);
+        edge.face0 = side / 3;
+        edge.side0 = static_cast<std::int16_t>(side % 3);
+        edge.flags = edgeFlagsOfSide(face, side % 3);
+        if (const int second = secondOf[side]; second >= 0) {
+            edge.face1 = second / 3;
+            edge.side1 = static_cast<std::int16_t>(second % 3);
+            edge.flags |= edgeFlagsOfSide(mesh.face(second / 3), second % 3);
+        }
+    });
+
+    // Both faces of an edge take up its joined flags; a third face keeps its own.
+    guardedParallelFor(0, mesh.numFaces(), [&](int f) {
+        VNFace& face = mesh.face(f);
+        if (face.isDeleted()) return;
+        for (int k = 0; k < 3; ++k) {
+            const int first = firstOf[3 * f + k];
+            face.e[k] = edgeOf[first];
+            if (secondOf[first] < 0 || (3 * f + k != first && 3 * f + k != secondOf[first]))
+                continue;
+            const std::uint32_t flags = mesh.edges[face.e[k]].flags;
+            if (flags & EdgeVisible) face.setEdgeVisible(k, true);
+            if (flags & EdgeSelected) face.setEdgeSelected(k, true);
+        }
+    });
+
+    guardedParallelForRanges(
+        0, mesh.numVertices(),
+        [&](LoopRange range) {
+            std::vector<SideEnd> ends;
+            std::vector<int> listed;
+            for (int vertex = range.begin; vertex < range.end; ++vertex) {
+                collectSides(mesh, rings[vertex], ends);
+                listed.clear();
+                forEachRun(ends, [&](std::size_t begin, std::size_t) {
+                    listed.push_back(edgeOf[ends[begin].side]);
+                    if (ends[begin].otherVertex == vertex) listed.push_back(listed.back());
+                });
+                std::ranges::sort(listed);
+                for (const int edge : listed) mesh.vertexEdges.add(vertex, edge);
+            }
+        },
+        mediumGrain);
 }
 
 /// Grows the newest polygon from `seed`, breadth first. Its face list is the walk's queue.
@@ -118,17 +287,10 @@ int VNMesh::findEdge(int a, int b) const {
 
 void VNMesh::buildEdges(bool force) {
     if (has(ContentEdges) && !force) return;
-    edges.clear();
-    edges.reserve(faces.size() * 3 / 2);
-    makeRoomPerCorner(vertexEdges, *this);
-    for (int id = 0; id < numFaces(); ++id) {
-        VNFace& face = faces[id];
-        if (face.isDeleted()) continue;
-        for (int side = 0; side < 3; ++side) {
-            const int edge = findEdge(face.v[side], face.v[nextCorner(side)]);
-            face.e[side] = edge >= 0 ? edge : addEdge(*this, id, side);
-            if (edge >= 0 && edges[edge].isOpen()) attachSecondFace(*this, edges[edge], id, side);
-        }
+    if (wouldRunInParallel(numFaces())) {
+        buildEdgesInParallel(*this);
+    } else {
+        buildEdgesInOrder(*this);
     }
     contentFlags |= ContentEdges;
 }
