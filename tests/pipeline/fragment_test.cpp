@@ -297,7 +297,7 @@ TEST(Fragment, AFatalErrorOfTheVoronoiLibraryEndsInAMessage) {
     const Subject subject = studio.shatter(makeBox({3.2e7f, 3.2e7f, 3.2e7f}), VoronoiType::Custom);
     subject.setPoints(points);
     EXPECT_EQ(subject.evaluate().getNumFaces(), 12);
-    EXPECT_THAT(studio.prompt(), testing::StartsWith(aborted));
+    EXPECT_EQ(studio.prompt(), std::string(aborted) + ": no cells for these points");
 
     subject.setPoints({points[0], points[1]});
     subject.set(fragment_go, 1);

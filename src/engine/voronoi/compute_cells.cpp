@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <numeric>
 #include <random>
 #include <unordered_map>
@@ -34,12 +35,12 @@ private:
 }  // namespace
 }  // namespace Vitrane::VNShatter
 
-// voro++ answers a fatal error by calling `exit`. The linker sends that call here (--wrap=exit).
-extern "C" [[noreturn]] void __real_exit(int status);
+// voro++ answers a fatal error by calling `exit`. Its copy in the engine is linked with
+// --wrap=exit, which sends that call, and no other, here.
 extern "C" [[noreturn]] void __wrap_exit(int status) {
     using namespace Vitrane::VNShatter;
     if (LibraryScope::active) throw VoronoiError("fatal error " + std::to_string(status));
-    __real_exit(status);
+    std::exit(status);
 }
 
 namespace Vitrane::VNShatter {

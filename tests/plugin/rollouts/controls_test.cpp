@@ -1,5 +1,5 @@
+#include "panel.h"
 #include "platform/host/objects/texmap.h"
-#include "plugin/rollouts/panel.h"
 
 namespace Vitrane::Testing {
 namespace {

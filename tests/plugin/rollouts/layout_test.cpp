@@ -1,6 +1,6 @@
 #include <set>
 
-#include "plugin/rollouts/panel.h"
+#include "panel.h"
 
 namespace Vitrane::Testing {
 namespace {

@@ -1,7 +1,7 @@
+#include "panel.h"
 #include "platform/host/objects/particles.h"
 #include "platform/host/objects/shape.h"
 #include "platform/windows/keyboard.h"
-#include "plugin/rollouts/panel.h"
 
 namespace Vitrane::Testing {
 namespace {
