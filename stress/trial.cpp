@@ -144,15 +144,17 @@ public:
     void judge(const Outcome& outcome, bool mustSucceed, bool keepsMaterial) {
         const Input& input = recipe_.input;
         if (!outcome.message.empty()) {
-            if (input.solid && mustSucceed) faults_ += "gave up: " + outcome.message + "; ";
+            if (input.solid && mustSucceed && !input.meant) {
+                faults_ += "gave up: " + outcome.message + "; ";
+            }
             return;
         }
         const std::string numbers = faultsOfNumbers(outcome.mesh);
         faults_ += numbers;
         if (!numbers.empty() || !input.solid) return;
-        faults_ += keepsMaterial
-                       ? faultsOf(measure(outcome.mesh, {}, elementSides()), measure(input.mesh))
-                       : faultsOf(measure(outcome.mesh));
+        faults_ += keepsMaterial ? faultsOf(measure(outcome.mesh, {}, elementSides()),
+                                            measure(input.meant.value_or(input.mesh)))
+                                 : faultsOf(measure(outcome.mesh));
     }
 
     /// Whatever made the modifier give up, it must work once the settings are ordinary again.

@@ -123,30 +123,47 @@ TEST(Orientation, PartsTheSheetsAtAnEdgeOfMoreThanTwoFaces) {
     }
     for (const int apex : {2, 3, 4}) sheets.addFace(0, 1, apex);
 
+    // A cube whose top meets its sides only at edges that cubes above it share.
+    const Voxel crowned[] = {{1, 1, 0}, {0, 1, 1}, {2, 1, 1}, {1, 0, 1}, {1, 2, 1}};
+    // Two triangles on an edge of a cube, one wound either way.
+    VNMesh finned = box(10);
+    const int a = finned.face(0).v[0], b = finned.face(0).v[1];
+    const VNPoint3 middle = (finned.position(a) + finned.position(b)) * 0.5f;
+    finned.addFace(a, b, finned.addVertex(middle + VNPoint3{0, 0, 20}));
+    finned.addFace(b, a, finned.addVertex(middle + VNPoint3{0, 20, 0}));
+
     const struct {
         const char* name;
         VNMesh mesh;
         VNOrientOptions options;
         bool closed;
         int pieces, addedVertices;
+        double volume;
     } cases[] = {
-        {"cubes on an edge", turned(cubes, inSecondCube), {}, true, 2, 2},
-        {"cubes on an edge, left joined", turned(cubes, inSecondCube), {false}, true, 1, 0},
-        {"sheets on an edge", sheets, {}, false, 3, 4},
+        {"cubes on an edge", turned(cubes, inSecondCube), {}, true, 2, 2, 2000},
+        {"cubes on an edge, left joined", turned(cubes, inSecondCube), {false}, true, 1, 0, 2000},
+        // Each of the five cubes ends with eight corners of its own.
+        {"a cube held by cubes on its edges",
+         toVNMesh(makeVoxels(crowned, 10)),
+         {},
+         true,
+         5,
+         12,
+         5000},
+        {"sheets on an edge", sheets, {}, false, 3, 4, 0},
+        {"sheets on an edge of a cube", finned, {}, false, 3, 4, 1000},
     };
-    for (const auto& [name, input, options, closed, pieces, addedVertices] : cases) {
+    for (const auto& [name, input, options, closed, pieces, addedVertices, volume] : cases) {
         SCOPED_TRACE(name);
         VNMesh mesh = input;
         const VNOrientation result = orientShells(mesh, options);
         EXPECT_EQ(result.closed, closed);
-        EXPECT_EQ(result.splitEdges, options.partSheets ? 1 : 0);
+        EXPECT_EQ(result.splitEdges > 0, options.partSheets);
         EXPECT_EQ(mesh.numVertices(), input.numVertices() + addedVertices);
         const MeshFigures figures = measure(mesh);
         EXPECT_EQ(figures.pieces, pieces);
-        EXPECT_EQ(figures.openPieces, closed ? 0 : pieces);
-        if (closed) {
-            EXPECT_NEAR(figures.volume, 2000, 1e-6);
-        }
+        EXPECT_EQ(figures.openPieces == 0, closed);
+        EXPECT_NEAR(figures.volume, volume, 1e-6 * volume);
     }
 }
 

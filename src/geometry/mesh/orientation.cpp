@@ -140,23 +140,26 @@ Shells findShells(const VNMesh& mesh, const EdgeRuns& edges) {
     return shells;
 }
 
-/// Whether each shell uses each of its edges as often in one direction as in the other.
-std::vector<char> closedShells(const EdgeRuns& edges, const Shells& shells) {
-    std::vector<char> closed(shells.count(), 1);
-    std::vector<std::pair<int, int>> balances;  // shell, sides rising minus sides falling
+/// For each group of shells, whether the group uses an edge more often in one direction than in
+/// the other. `groupOf` gives a shell's group, below `groupCount`.
+template <class GroupOf>
+std::vector<char> openGroups(const EdgeRuns& edges, const Shells& shells, int groupCount,
+                             const GroupOf& groupOf) {
+    std::vector<char> open(groupCount, 0);
+    std::vector<std::pair<int, int>> balances;  // group, sides rising minus sides falling
     for (int e = 0; e < edges.count(); ++e) {
         balances.clear();
         for (const Side& side : edges.run(e)) {
-            const int shell = shells.shellOf[side.face];
-            auto it = std::ranges::find(balances, shell, &std::pair<int, int>::first);
-            if (it == balances.end()) it = balances.insert(it, {shell, 0});
+            const int group = groupOf(shells.shellOf[side.face]);
+            auto it = std::ranges::find(balances, group, &std::pair<int, int>::first);
+            if (it == balances.end()) it = balances.insert(it, {group, 0});
             it->second += shells.rises(side) ? 1 : -1;
         }
-        for (const auto& [shell, balance] : balances) {
-            if (balance != 0) closed[shell] = 0;
+        for (const auto& [group, balance] : balances) {
+            if (balance != 0) open[group] = 1;
         }
     }
-    return closed;
+    return open;
 }
 
 /// A closed shell, as far as its nesting goes.
@@ -253,11 +256,11 @@ bool encloses(const VNMesh& mesh, const Shells& shells, int outer, const ShellSh
 }
 
 /// Turns every closed shell that faces the wrong way for its depth of nesting.
-void faceOutOfSolid(const VNMesh& mesh, Shells& shells, const std::vector<char>& closed) {
+void faceOutOfSolid(const VNMesh& mesh, Shells& shells, const std::vector<char>& open) {
     std::vector<int> closedIds;
     std::vector<ShellShape> shapes;
     for (int shell = 0; shell < shells.count(); ++shell) {
-        if (!closed[shell]) continue;
+        if (open[shell]) continue;
         closedIds.push_back(shell);
         shapes.push_back(shapeOf(mesh, shells, shell));
     }
@@ -291,10 +294,18 @@ void turnFace(VNMesh& mesh, int f) {
     turnCorners(mesh.normals.faces);
 }
 
-/// Indices into the run of pairs of sides that enclose solid between them, found in order of
-/// angle about the edge: a side that falls opens a wedge and the next free rising side closes it.
-std::vector<std::pair<int, int>> pairByAngle(const VNMesh& mesh, std::span<const Side> run,
-                                             const Shells& shells) {
+/// Two sides of one edge whose faces enclose solid between them.
+struct SidePair {
+    int first = 0, second = 0;  ///< Into the sides of all edges.
+    bool acrossShells = false;
+};
+
+/// Pairs the sides of a crowded edge in order of angle about it: a side that falls opens a wedge
+/// and the next free rising side closes it, one of the same shell where there is one. Sides of
+/// different shells are paired only among those left over.
+void pairByAngle(const VNMesh& mesh, const EdgeRuns& edges, int edge, const Shells& shells,
+                 std::vector<SidePair>& pairs) {
+    const std::span<const Side> run = edges.run(edge);
     const Vec origin(mesh.position(run[0].low));
     const Vec axis = Vec(mesh.position(run[0].high)) - origin;
     const auto apex = [&](const Side& side) {
@@ -311,30 +322,37 @@ std::vector<std::pair<int, int>> pairByAngle(const VNMesh& mesh, std::span<const
     }
     std::ranges::sort(order);
 
-    std::vector<std::pair<int, int>> pairs;
-    std::vector<int> open;
     std::vector<char> paired(run.size(), 0);
-    for (const bool opening : {true, false}) {
-        for (const auto& [angle, i] : order) {
-            if (paired[i]) continue;
-            if (!shells.rises(run[i])) {
-                if (opening) open.push_back(i);
-            } else if (!open.empty()) {
-                pairs.emplace_back(open.back(), i);
-                paired[open.back()] = paired[i] = 1;
-                open.pop_back();
+    const auto shellOf = [&](int i) { return shells.shellOf[run[i].face]; };
+    for (const bool acrossShells : {false, true}) {
+        std::vector<int> open;
+        // Round twice, so that a wedge may reach across the angle where the order starts.
+        for (const bool opening : {true, false}) {
+            for (const auto& [angle, i] : order) {
+                if (paired[i]) continue;
+                if (!shells.rises(run[i])) {
+                    if (opening) open.push_back(i);
+                    continue;
+                }
+                const auto opener = std::ranges::find_if(open.rbegin(), open.rend(), [&](int j) {
+                    return acrossShells || shellOf(j) == shellOf(i);
+                });
+                if (opener == open.rend()) continue;
+                pairs.push_back(
+                    {edges.starts[edge] + *opener, edges.starts[edge] + i, acrossShells});
+                paired[*opener] = paired[i] = 1;
+                open.erase(std::next(opener).base());
             }
         }
     }
-    return pairs;
 }
 
-/// Union-find over the faces' corners.
-struct CornerSets {
+/// Union-find over indices.
+struct DisjointSets {
     std::vector<int> parent;
 
-    explicit CornerSets(int corners) : parent(corners) {
-        for (int i = 0; i < corners; ++i) parent[i] = i;
+    explicit DisjointSets(int count) : parent(count) {
+        for (int i = 0; i < count; ++i) parent[i] = i;
     }
     int find(int i) {
         while (parent[i] != i) i = parent[i] = parent[parent[i]];
@@ -352,21 +370,39 @@ std::pair<int, int> endCorners(const Side& side) {
 }
 
 /// Joins the corners of two sides of one edge at each of the edge's ends.
-void joinAcross(CornerSets& sets, const Side& a, const Side& b) {
+void joinAcross(DisjointSets& corners, const Side& a, const Side& b) {
     const auto [a0, a1] = endCorners(a);
     const auto [b0, b1] = endCorners(b);
     // Sides that run the same way have their ends at the same corners; opposite ones crosswise.
     const bool sameWay = a.rising == b.rising;
-    sets.join(a0, sameWay ? b0 : b1);
-    sets.join(a1, sameWay ? b1 : b0);
+    corners.join(a0, sameWay ? b0 : b1);
+    corners.join(a1, sameWay ? b1 : b0);
+}
+
+/// Drops the pairs across shells unless the shells that they join bound a volume together. Open
+/// sheets that meet at an edge stay apart, rather than enclose what neither of them bounded.
+void keepPairsThatClose(const EdgeRuns& edges, const Shells& shells, std::vector<SidePair>& pairs) {
+    DisjointSets groups(shells.count());
+    for (const SidePair& pair : pairs) {
+        if (!pair.acrossShells) continue;
+        groups.join(shells.shellOf[edges.sides[pair.first].face],
+                    shells.shellOf[edges.sides[pair.second].face]);
+    }
+    const std::vector<char> open =
+        openGroups(edges, shells, shells.count(), [&](int shell) { return groups.find(shell); });
+    const auto groupOf = [&](const Side& side) { return groups.find(shells.shellOf[side.face]); };
+    std::erase_if(pairs, [&](const SidePair& pair) {
+        return pair.acrossShells && open[groupOf(edges.sides[pair.first])];
+    });
 }
 
 /// Gives each fan of faces around the ends of the edges of more than two faces a vertex of its
 /// own, the fans being joined through edges of two faces and through the pairs. Says how many
 /// such edges there were.
 int splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& shells) {
-    CornerSets sets(3 * mesh.numFaces());
+    DisjointSets sets(3 * mesh.numFaces());
     VNBitSet ends(mesh.numVertices());
+    std::vector<SidePair> pairs;
     int crowded = 0;
     for (int e = 0; e < edges.count(); ++e) {
         const std::span<const Side> run = edges.run(e);
@@ -375,9 +411,13 @@ int splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& shells)
         ++crowded;
         ends.set(run[0].low);
         ends.set(run[0].high);
-        for (const auto& [a, b] : pairByAngle(mesh, run, shells)) joinAcross(sets, run[a], run[b]);
+        pairByAngle(mesh, edges, e, shells, pairs);
     }
     if (crowded == 0) return 0;
+    keepPairsThatClose(edges, shells, pairs);
+    for (const SidePair& pair : pairs) {
+        joinAcross(sets, edges.sides[pair.first], edges.sides[pair.second]);
+    }
 
     // The fan of the first corner in face order keeps the vertex; the others get copies in order.
     std::vector<int> vertexOfSet(sets.parent.size(), -1);
@@ -417,8 +457,9 @@ bool isBalanced(const EdgeRuns& edges, const Shells& shells) {
 VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options) {
     const EdgeRuns edges = gatherEdges(mesh);
     Shells shells = findShells(mesh, edges);
-    const std::vector<char> closed = closedShells(edges, shells);
-    faceOutOfSolid(mesh, shells, closed);
+    const std::vector<char> open =
+        openGroups(edges, shells, shells.count(), [](int shell) { return shell; });
+    faceOutOfSolid(mesh, shells, open);
 
     VNOrientation result{.closed = isBalanced(edges, shells)};
     // The sides name corners as they were before the turns.

@@ -28,8 +28,9 @@ struct VNOrientOptions {
 /// the face of lowest index. A shell is closed when each of its edges is used as often in one
 /// direction as in the other; its depth is the number of other closed shells that enclose it, by
 /// their winding numbers at points of it. Around an edge of more than two faces, faces are paired
-/// in order of angle, each pair enclosing solid between its two faces; each pair, and each face
-/// left over, gets a copy of the edge's ends of its own where no other edge joins them.
+/// in order of angle, each pair enclosing solid between its two faces: within a shell where they
+/// can, and across shells only where those shells close one another. Each pair, and each face left
+/// over, gets a copy of the edge's ends of its own where no other edge joins them.
 ///
 /// A mesh whose faces already agree, whose closed shells face as they should and whose edges have
 /// at most two faces is left exactly as it is. Otherwise the turned faces keep their attributes at
