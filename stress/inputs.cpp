@@ -319,13 +319,14 @@ Mended turnSomeShells(Dice& dice) {
 /// A cavity that faces either way, sometimes with an island in it, in a solid that faces either
 /// way.
 Mended hollowOut(Dice& dice) {
+    // Boxes and spheres fine enough to hold a ball of about their size.
     const auto solid = [&](float size) {
         return dice.oneIn(2) ? makeBox({size, size, size}, dice.between(1, 3))
-                             : makeSphere(size / 2, 2 * dice.between(3, 10));
+                             : makeSphere(size / 2, 2 * dice.between(12, 20));
     };
     const Mesh outer = solid(100);
-    const float cavitySize = dice.real(10, 50);
-    const Point3 cavityPlace = dice.point(-20, 20);
+    const float cavitySize = dice.real(10, 30);
+    const Point3 cavityPlace = dice.point(-15, 15);
     const Mesh cavity = moved(solid(cavitySize), cavityPlace);
     const auto either = [&](const Mesh& mesh) { return dice.oneIn(2) ? insideOut(mesh) : mesh; };
     Mended mended{joined(either(outer), either(cavity)), joined(outer, insideOut(cavity))};
@@ -387,9 +388,10 @@ Mended addSheetsOnAnEdge(Dice& dice) {
     Mesh spoilt =
         dice.oneIn(2) ? solid : turned(solid, [&](const Host::Face&) { return dice.oneIn(4); });
     Mesh meant = solid;
-    for (int sheets = dice.between(1, 3); sheets > 0; --sheets) {
+    // Tips of different heights, so that welding at the smallest scale leaves them apart.
+    for (int sheet = dice.between(0, 2); sheet >= 0; --sheet) {
         const Point3 tip = (solid.verts[a] + solid.verts[b]) / 2 +
-                           Normalize(across + dice.point(-0.5f, 0.5f)) * dice.real(5, 40);
+                           Normalize(across + dice.point(-0.5f, 0.5f)) * (20.0f + 15 * sheet);
         const int apex = spoilt.getNumVerts();
         spoilt.verts.push_back(tip);
         addFace(spoilt, dice.oneIn(2) ? std::array{a, b, apex} : std::array{b, a, apex});

@@ -76,7 +76,9 @@ bool repairInput(VNMesh& mesh, const RepairParams& params) {
             if (mesh.numFaces() == 0) return false;
         }
     }
-    if (orientShells(mesh).closed) return true;
+    const VNOrientation orientation = orientShells(mesh);
+    if (orientation.ambiguous) return false;
+    if (orientation.closed) return true;
     if (!params.cap) return false;
     // The caps wind as their rims do, so a shell that only they close may still face inward.
     const float tolerance = absoluteTolerance(mesh, params.relativeError);

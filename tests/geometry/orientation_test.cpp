@@ -123,8 +123,14 @@ TEST(Orientation, PartsTheSheetsAtAnEdgeOfMoreThanTwoFaces) {
     }
     for (const int apex : {2, 3, 4}) sheets.addFace(0, 1, apex);
 
-    // A cube whose top meets its sides only at edges that cubes above it share.
+    // A cube whose top meets its sides only at edges that cubes above it share, its top turned.
     const Voxel crowned[] = {{1, 1, 0}, {0, 1, 1}, {2, 1, 1}, {1, 0, 1}, {1, 2, 1}};
+    const VNMesh crown = toVNMesh(makeVoxels(crowned, 10));
+    const auto onTop = [&](int f) {
+        const VNBBox box = crown.faceBox(crown.face(f));
+        return box.min.z == 10 && box.max.z == 10 && box.min.x >= 10 && box.max.x <= 20 &&
+               box.min.y >= 10 && box.max.y <= 20;
+    };
     // Two triangles on an edge of a cube, one wound either way.
     VNMesh finned = box(10);
     const int a = finned.face(0).v[0], b = finned.face(0).v[1];
@@ -143,13 +149,7 @@ TEST(Orientation, PartsTheSheetsAtAnEdgeOfMoreThanTwoFaces) {
         {"cubes on an edge", turned(cubes, inSecondCube), {}, true, 2, 2, 2000},
         {"cubes on an edge, left joined", turned(cubes, inSecondCube), {false}, true, 1, 0, 2000},
         // Each of the five cubes ends with eight corners of its own.
-        {"a cube held by cubes on its edges",
-         toVNMesh(makeVoxels(crowned, 10)),
-         {},
-         true,
-         5,
-         12,
-         5000},
+        {"a cube held by cubes on its edges", turned(crown, onTop), {}, true, 5, 12, 5000},
         {"sheets on an edge", sheets, {}, false, 3, 4, 0},
         {"sheets on an edge of a cube", finned, {}, false, 3, 4, 1000},
     };

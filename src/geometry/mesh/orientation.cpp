@@ -75,8 +75,8 @@ EdgeRuns gatherEdges(const VNMesh& mesh) {
     return edges;
 }
 
-/// Faces joined through edges of two faces, each with the turn that makes it agree with the face
-/// of lowest index in its shell.
+/// Sets of faces, each face with the turn that makes it agree with the face of lowest index in its
+/// set.
 struct Shells {
     std::vector<int> shellOf;  ///< -1 for a deleted face.
     std::vector<char> turned;
@@ -93,7 +93,8 @@ struct Shells {
     }
 };
 
-Shells findShells(const VNMesh& mesh, const EdgeRuns& edges) {
+/// The faces joined through edges of two faces.
+Shells joinFaces(const VNMesh& mesh, const EdgeRuns& edges) {
     const int faceCount = mesh.numFaces();
     // Neighbours across edges of two faces, with whether the two run the edge the same way.
     std::vector<int> neighbourStarts(faceCount + 1, 0);
@@ -160,6 +161,122 @@ std::vector<char> openGroups(const EdgeRuns& edges, const Shells& shells, int gr
         }
     }
     return open;
+}
+
+/// Makes each group of shells one shell, the shells that `flip` names turned, where the group
+/// comes out closed; the shells of an open group stay as they were.
+Shells joinClosedGroups(const EdgeRuns& edges, const Shells& sheets,
+                        const std::vector<int>& groupOf, int groups,
+                        const std::vector<char>& flip) {
+    const int count = sheets.count();
+    Shells joined = sheets;
+    for (int f = 0; f < std::ssize(sheets.shellOf); ++f) {
+        if (sheets.shellOf[f] >= 0) joined.turned[f] ^= flip[sheets.shellOf[f]];
+    }
+    const std::vector<char> open =
+        openGroups(edges, joined, groups, [&](int sheet) { return groupOf[sheet]; });
+    // An open group falls apart into its sheets, as they were.
+    std::vector<int> shellOfSheet(count, -1);
+    std::vector<int> firstSheet;  // of each shell
+    std::vector<int> shellOfGroup(groups, -1);
+    for (int sheet = 0; sheet < count; ++sheet) {
+        const int group = groupOf[sheet];
+        int& shell = open[group] ? shellOfSheet[sheet] : shellOfGroup[group];
+        if (shell < 0) shell = static_cast<int>(firstSheet.size()), firstSheet.push_back(sheet);
+        shellOfSheet[sheet] = shell;
+        if (open[group] && flip[sheet]) {
+            for (const int face : sheets.facesOf(sheet)) joined.turned[face] ^= 1;
+        }
+    }
+    std::vector<std::vector<int>> facesOfShell(firstSheet.size());
+    for (int sheet = 0; sheet < count; ++sheet) {
+        std::vector<int>& faces = facesOfShell[shellOfSheet[sheet]];
+        faces.insert(faces.end(), sheets.facesOf(sheet).begin(), sheets.facesOf(sheet).end());
+    }
+    joined.faces.clear();
+    joined.starts = {0};
+    for (const std::vector<int>& faces : facesOfShell) {
+        for (const int face : faces) joined.shellOf[face] = static_cast<int>(joined.count());
+        joined.faces.insert(joined.faces.end(), faces.begin(), faces.end());
+        joined.starts.push_back(static_cast<int>(joined.faces.size()));
+    }
+    return joined;
+}
+
+/// Joins each two sheets that close one another: sheets that are open at the same edges, all of
+/// them crowded, where each has one side. They join as through edges of two faces. Other sheets
+/// stay apart, so that no solid is made between sheets that bound none.
+Shells joinSheetsOpenAtTheSameEdges(const VNMesh& mesh, const EdgeRuns& edges) {
+    Shells sheets = joinFaces(mesh, edges);
+    const int count = sheets.count();
+    // The edges at which each sheet is open, with its side at the first; empty where it cannot
+    // join.
+    std::vector<std::vector<int>> rims(count);
+    std::vector<int> firstRimSide(count, -1);
+    std::vector<char> joinable(count, 1);
+    struct Tally {
+        int sheet, sides, balance, lastSide;
+    };
+    std::vector<Tally> tallies;
+    for (int e = 0; e < edges.count(); ++e) {
+        tallies.clear();
+        const std::span<const Side> run = edges.run(e);
+        for (int i = 0; i < std::ssize(run); ++i) {
+            const int sheet = sheets.shellOf[run[i].face];
+            auto it = std::ranges::find(tallies, sheet, &Tally::sheet);
+            if (it == tallies.end()) it = tallies.insert(it, {sheet, 0, 0, 0});
+            ++it->sides;
+            it->balance += sheets.rises(run[i]) ? 1 : -1;
+            it->lastSide = edges.starts[e] + i;
+        }
+        for (const Tally& tally : tallies) {
+            if (tally.balance == 0) continue;
+            if (tally.sides != 1 || run.size() <= 2) joinable[tally.sheet] = 0;
+            if (rims[tally.sheet].empty()) firstRimSide[tally.sheet] = tally.lastSide;
+            rims[tally.sheet].push_back(e);
+        }
+    }
+    std::vector<int> candidates;
+    for (int sheet = 0; sheet < count; ++sheet) {
+        if (joinable[sheet] && !rims[sheet].empty()) candidates.push_back(sheet);
+    }
+    std::ranges::sort(candidates,
+                      [&](int a, int b) { return std::tie(rims[a], a) < std::tie(rims[b], b); });
+    std::vector<std::vector<std::pair<int, bool>>> links(count);
+    for (std::size_t i = 0; i + 1 < candidates.size(); ++i) {
+        const int a = candidates[i], b = candidates[i + 1];
+        const bool alone = (i == 0 || rims[candidates[i - 1]] != rims[a]) &&
+                           (i + 2 == candidates.size() || rims[candidates[i + 2]] != rims[a]);
+        if (rims[a] != rims[b] || !alone) continue;
+        const bool sameWay = sheets.rises(edges.sides[firstRimSide[a]]) ==
+                             sheets.rises(edges.sides[firstRimSide[b]]);
+        links[a].emplace_back(b, sameWay);
+        links[b].emplace_back(a, sameWay);
+    }
+
+    // Breadth first over the sheets, as over the faces within them.
+    std::vector<int> groupOf(count, -1);
+    std::vector<char> flip(count, 0);
+    std::vector<int> order;
+    int groups = 0;
+    for (int seed = 0; seed < count; ++seed) {
+        if (groupOf[seed] >= 0) continue;
+        groupOf[seed] = groups;
+        order.push_back(seed);
+        for (std::size_t next = order.size() - 1; next < order.size(); ++next) {
+            const int sheet = order[next];
+            for (const auto& [other, sameWay] : links[sheet]) {
+                if (groupOf[other] >= 0) continue;
+                groupOf[other] = groups;
+                flip[other] = static_cast<char>(flip[sheet] != sameWay);
+                order.push_back(other);
+            }
+        }
+        ++groups;
+    }
+    if (groups == count) return sheets;
+
+    return joinClosedGroups(edges, sheets, groupOf, groups, flip);
 }
 
 /// A closed shell, as far as its nesting goes.
@@ -396,10 +513,44 @@ void keepPairsThatClose(const EdgeRuns& edges, const Shells& shells, std::vector
     });
 }
 
+struct Parting {
+    int crowdedEdges = 0;
+    /// A face is left unpaired at a crowded edge, although its shell has no open edge elsewhere.
+    bool ambiguous = false;
+};
+
+/// Joins the shells that faces paired across them around crowded edges close together.
+Shells joinPairedShells(const VNMesh& mesh, const EdgeRuns& edges, const Shells& shells) {
+    std::vector<SidePair> pairs;
+    for (int e = 0; e < edges.count(); ++e) {
+        if (edges.run(e).size() > 2) pairByAngle(mesh, edges, e, shells, pairs);
+    }
+    const int count = shells.count();
+    DisjointSets sets(count);
+    for (const SidePair& pair : pairs) {
+        if (!pair.acrossShells) continue;
+        sets.join(shells.shellOf[edges.sides[pair.first].face],
+                  shells.shellOf[edges.sides[pair.second].face]);
+    }
+    std::vector<int> groupOf(count, -1), groupOfRoot(count, -1);
+    int groups = 0;
+    for (int shell = 0; shell < count; ++shell) {
+        int& group = groupOfRoot[sets.find(shell)];
+        if (group < 0) group = groups++;
+        groupOf[shell] = group;
+    }
+    if (groups == count) return shells;
+    return joinClosedGroups(edges, shells, groupOf, groups, std::vector<char>(count, 0));
+}
+
+/// Sheets joined where they close one another at crowded edges.
+Shells findShells(const VNMesh& mesh, const EdgeRuns& edges) {
+    return joinPairedShells(mesh, edges, joinSheetsOpenAtTheSameEdges(mesh, edges));
+}
+
 /// Gives each fan of faces around the ends of the edges of more than two faces a vertex of its
-/// own, the fans being joined through edges of two faces and through the pairs. Says how many
-/// such edges there were.
-int splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& shells) {
+/// own, the fans being joined through edges of two faces and through the pairs.
+Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& shells) {
     DisjointSets sets(3 * mesh.numFaces());
     VNBitSet ends(mesh.numVertices());
     std::vector<SidePair> pairs;
@@ -413,8 +564,26 @@ int splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& shells)
         ends.set(run[0].high);
         pairByAngle(mesh, edges, e, shells, pairs);
     }
-    if (crowded == 0) return 0;
+    if (crowded == 0) return {};
     keepPairsThatClose(edges, shells, pairs);
+
+    // A shell open only at crowded edges is a part of something closed whose faces were not told
+    // apart; capping it would make up a surface.
+    std::vector<char> hasFreeRim(shells.count(), 0);
+    for (int e = 0; e < edges.count(); ++e) {
+        if (edges.run(e).size() == 1) hasFreeRim[shells.shellOf[edges.run(e)[0].face]] = 1;
+    }
+    std::vector<char> paired(edges.sides.size(), 0);
+    for (const SidePair& pair : pairs) paired[pair.first] = paired[pair.second] = 1;
+    Parting parting{.crowdedEdges = crowded};
+    for (int e = 0; e < edges.count(); ++e) {
+        if (edges.run(e).size() <= 2) continue;
+        for (int i = edges.starts[e]; i < edges.starts[e + 1]; ++i) {
+            if (!paired[i] && !hasFreeRim[shells.shellOf[edges.sides[i].face]]) {
+                parting.ambiguous = true;
+            }
+        }
+    }
     for (const SidePair& pair : pairs) {
         joinAcross(sets, edges.sides[pair.first], edges.sides[pair.second]);
     }
@@ -439,7 +608,7 @@ int splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& shells)
             mesh.face(f).v[k] = assigned;
         }
     }
-    return crowded;
+    return parting;
 }
 
 /// Whether each edge is used as often in one direction as in the other.
@@ -463,7 +632,11 @@ VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options) {
 
     VNOrientation result{.closed = isBalanced(edges, shells)};
     // The sides name corners as they were before the turns.
-    if (options.partSheets) result.splitEdges = splitCrowdedEdges(mesh, edges, shells);
+    if (options.partSheets) {
+        const Parting parting = splitCrowdedEdges(mesh, edges, shells);
+        result.splitEdges = parting.crowdedEdges;
+        result.ambiguous = parting.ambiguous;
+    }
     for (int f = 0; f < mesh.numFaces(); ++f) {
         if (!shells.turned[f]) continue;
         turnFace(mesh, f);
