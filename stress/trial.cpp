@@ -151,7 +151,9 @@ public:
         }
         const std::string numbers = faultsOfNumbers(outcome.mesh);
         faults_ += numbers;
-        if (!numbers.empty() || !input.solid) return;
+        // Without the repair, a mesh that needs mending is cut as it stands.
+        const bool mended = !input.meant || subject_.get(mesh_pre_shatter) != 0;
+        if (!numbers.empty() || !input.solid || !mended) return;
         faults_ += keepsMaterial ? faultsOf(measure(outcome.mesh, {}, elementSides()),
                                             measure(input.meant.value_or(input.mesh)))
                                  : faultsOf(measure(outcome.mesh));
