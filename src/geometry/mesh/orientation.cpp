@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <ranges>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "geometry/mesh/mesh.h"
-#include "geometry/parallel.h"
 
 // Shells are found by breadth-first search over the edges of two faces; winding numbers are sums of
 // the solid angles of the faces (van Oosterom and Strackee); all sums run in double, in face order.
@@ -38,7 +39,9 @@ struct Side {
     int corner = 0;       ///< The side runs from this corner to the next.
     bool rising = false;  ///< It runs from `low` to `high`.
 
-    auto key() const { return std::tie(low, high, face, corner); }
+    std::uint64_t edgeKey() const {
+        return static_cast<std::uint64_t>(low) << 32 | static_cast<std::uint32_t>(high);
+    }
 };
 
 /// The sides of the live faces, each edge's sides in a run of their own.
@@ -64,7 +67,11 @@ EdgeRuns gatherEdges(const VNMesh& mesh) {
             edges.sides.push_back({std::min(a, b), std::max(a, b), f, k, a < b});
         }
     }
-    guardedSort(edges.sides, [](const Side& a, const Side& b) { return a.key() < b.key(); });
+    // No two sides have the same key, so the order does not depend on the sort.
+    std::ranges::sort(edges.sides, [](const Side& a, const Side& b) {
+        return std::pair(a.edgeKey(), 3 * a.face + a.corner) <
+               std::pair(b.edgeKey(), 3 * b.face + b.corner);
+    });
     for (int i = 0; i < std::ssize(edges.sides); ++i) {
         const Side& side = edges.sides[i];
         if (i == 0 || side.low != edges.sides[i - 1].low || side.high != edges.sides[i - 1].high) {
@@ -295,38 +302,38 @@ std::array<Vec, 3> corners(const VNMesh& mesh, const Shells& shells, int face) {
     return {a, b, c};
 }
 
-ShellShape shapeOf(const VNMesh& mesh, const Shells& shells, int shell) {
+ShellShape shapeOf(const VNMesh& mesh, const Shells& shells, int shell, bool withPoints) {
     const std::span<const int> faces = shells.facesOf(shell);
     ShellShape shape;
     // The extreme corners along each axis, and the middle of the largest face.
     std::array<int, 6> extremes{};
     extremes.fill(mesh.face(faces[0]).v[0]);
-    const auto coordinate = [&](int vertex, int axis) { return mesh.position(vertex)[axis]; };
-    int largest = faces[0];
-    double largestArea = -1;
     for (const int face : faces) {
         for (const int vertex : mesh.face(face).v) {
+            const VNPoint3& p = mesh.position(vertex);
             for (int axis = 0; axis < 3; ++axis) {
-                if (coordinate(vertex, axis) < coordinate(extremes[2 * axis], axis)) {
-                    extremes[2 * axis] = vertex;
-                }
-                if (coordinate(vertex, axis) > coordinate(extremes[2 * axis + 1], axis)) {
+                if (p[axis] < mesh.position(extremes[2 * axis])[axis]) extremes[2 * axis] = vertex;
+                if (p[axis] > mesh.position(extremes[2 * axis + 1])[axis]) {
                     extremes[2 * axis + 1] = vertex;
                 }
             }
         }
-        const auto [a, b, c] = corners(mesh, shells, face);
+    }
+    const auto coordinate = [&](int corner) { return mesh.position(extremes[corner])[corner / 2]; };
+    shape.low = {coordinate(0), coordinate(2), coordinate(4)};
+    shape.high = {coordinate(1), coordinate(3), coordinate(5)};
+    int largest = faces[0];
+    double largestArea = -1;
+    for (const int face : faces) {
+        auto [a, b, c] = corners(mesh, shells, face);
+        a = a - shape.low, b = b - shape.low, c = c - shape.low;
+        shape.volume += a.dot(b.cross(c));
+        if (!withPoints) continue;
         const double area = (b - a).cross(c - a).length();
         if (area > largestArea) largestArea = area, largest = face;
     }
-    shape.low = {coordinate(extremes[0], 0), coordinate(extremes[2], 1),
-                 coordinate(extremes[4], 2)};
-    shape.high = {coordinate(extremes[1], 0), coordinate(extremes[3], 1),
-                  coordinate(extremes[5], 2)};
-    for (const int face : faces) {
-        const auto [a, b, c] = corners(mesh, shells, face);
-        shape.volume += (a - shape.low).dot((b - shape.low).cross(c - shape.low));
-    }
+    if (!withPoints) return shape;
+
     const auto [a, b, c] = corners(mesh, shells, largest);
     shape.inner.push_back(Vec{a.x + b.x + c.x, a.y + b.y + c.y, a.z + b.z + c.z} * (1.0 / 3));
     for (const int vertex : extremes) shape.rim.emplace_back(mesh.position(vertex));
@@ -334,8 +341,9 @@ ShellShape shapeOf(const VNMesh& mesh, const Shells& shells, int shell) {
     constexpr std::size_t spreadFaces = 30;
     const std::size_t step = std::max<std::size_t>(1, faces.size() / spreadFaces);
     for (std::size_t i = 0; i < faces.size(); i += step) {
-        for (const int vertex : mesh.face(faces[i]).v)
+        for (const int vertex : mesh.face(faces[i]).v) {
             shape.rim.emplace_back(mesh.position(vertex));
+        }
     }
     return shape;
 }
@@ -377,9 +385,11 @@ void faceOutOfSolid(const VNMesh& mesh, Shells& shells, const std::vector<char>&
     std::vector<int> closedIds;
     std::vector<ShellShape> shapes;
     for (int shell = 0; shell < shells.count(); ++shell) {
-        if (open[shell]) continue;
-        closedIds.push_back(shell);
-        shapes.push_back(shapeOf(mesh, shells, shell));
+        if (!open[shell]) closedIds.push_back(shell);
+    }
+    // Only a shell among others can be nested.
+    for (const int shell : closedIds) {
+        shapes.push_back(shapeOf(mesh, shells, shell, closedIds.size() > 1));
     }
     for (std::size_t i = 0; i < closedIds.size(); ++i) {
         if (shapes[i].volume == 0) continue;
@@ -551,6 +561,8 @@ Shells findShells(const VNMesh& mesh, const EdgeRuns& edges) {
 /// Gives each fan of faces around the ends of the edges of more than two faces a vertex of its
 /// own, the fans being joined through edges of two faces and through the pairs.
 Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& shells) {
+    const auto isCrowded = [&](int e) { return edges.run(e).size() > 2; };
+    if (std::ranges::none_of(std::views::iota(0, edges.count()), isCrowded)) return {};
     DisjointSets sets(3 * mesh.numFaces());
     VNBitSet ends(mesh.numVertices());
     std::vector<SidePair> pairs;
@@ -564,7 +576,6 @@ Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& she
         ends.set(run[0].high);
         pairByAngle(mesh, edges, e, shells, pairs);
     }
-    if (crowded == 0) return {};
     keepPairsThatClose(edges, shells, pairs);
 
     // A shell open only at crowded edges is a part of something closed whose faces were not told
