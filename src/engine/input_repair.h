@@ -23,7 +23,8 @@ float absoluteTolerance(const VNMesh& mesh, float relativeError);
 
 /// Welds the open edges' ends at most once, then winds and parts the shells, then caps at most once
 /// what is still open. True when the mesh comes out closed and facing out of its solid; false when
-/// some of it stays open, or when no face is left.
+/// some of it stays open, when its sheets meet at crowded edges in no way that closes them, or when
+/// no face is left.
 bool repairInput(VNMesh& mesh, const RepairParams& params);
 
 }  // namespace Vitrane::VNShatter
