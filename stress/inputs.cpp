@@ -283,6 +283,137 @@ constexpr FaultKind faultKinds[] = {{"flat-holes", punchFlatHoles},
                                     {"wild", poisonVertex},
                                     {"out-of-range", outrunFloats}};
 
+// Solids wound or joined in ways that the modifier mends, each with the solid that it stands for.
+
+struct Mended {
+    Mesh spoilt;
+    Mesh meant;
+};
+
+/// Reverses the faces that `chosen` picks.
+template <class Chosen>
+Mesh turned(Mesh mesh, Chosen chosen) {
+    for (Host::Face& face : mesh.faces) {
+        if (chosen(face)) std::swap(face.v[1], face.v[2]);
+    }
+    return bare(mesh);
+}
+
+Mended turnSomeFaces(Dice& dice) {
+    const Mesh solid = dice.among(solidKinds).make(dice);
+    const int odds = dice.oneOf({2, 3, 20});
+    return {turned(solid, [&](const Host::Face&) { return dice.oneIn(odds); }), bare(solid)};
+}
+
+/// Solids side by side, each reversed or not.
+Mended turnSomeShells(Dice& dice) {
+    Mesh spoilt, meant;
+    for (int part = dice.between(0, 3); part >= 0; --part) {
+        const Mesh solid = moved(dice.among(solidKinds).make(dice), {150.0f * part, 0, 0});
+        spoilt = joined(spoilt, dice.oneIn(2) ? insideOut(solid) : solid);
+        meant = joined(meant, solid);
+    }
+    return {spoilt, meant};
+}
+
+/// A cavity that faces either way, sometimes with an island in it, in a solid that faces either
+/// way.
+Mended hollowOut(Dice& dice) {
+    // Boxes and spheres fine enough to hold a ball of about their size.
+    const auto solid = [&](float size) {
+        return dice.oneIn(2) ? makeBox({size, size, size}, dice.between(1, 3))
+                             : makeSphere(size / 2, 2 * dice.between(12, 20));
+    };
+    const Mesh outer = solid(100);
+    const float cavitySize = dice.real(10, 30);
+    const Point3 cavityPlace = dice.point(-15, 15);
+    const Mesh cavity = moved(solid(cavitySize), cavityPlace);
+    const auto either = [&](const Mesh& mesh) { return dice.oneIn(2) ? insideOut(mesh) : mesh; };
+    Mended mended{joined(either(outer), either(cavity)), joined(outer, insideOut(cavity))};
+    if (dice.oneIn(3)) {
+        const Mesh island = moved(solid(cavitySize / 3), cavityPlace);
+        mended = {joined(mended.spoilt, either(island)), joined(mended.meant, island)};
+    }
+    return mended;
+}
+
+/// Cubes of a grid that touch only along edges, or only at corners, each reversed or not. They
+/// share the vertices where they touch.
+Mended touchAtEdgesOrCorners(Dice& dice) {
+    const int count = dice.between(2, 4);
+    const bool atCorners = dice.oneIn(2);
+    std::vector<Voxel> voxels;
+    for (int i = 0; i < count * count * count; ++i) {
+        const Voxel v{i % count, i / count % count, i / count / count};
+        if (atCorners ? v[0] % 2 == v[1] % 2 && v[1] % 2 == v[2] % 2
+                      : (v[0] + v[1] + v[2]) % 2 == 0) {
+            voxels.push_back(v);
+        }
+    }
+    const float size = 100.0f / count;
+    const Mesh meant = makeVoxels(voxels, size);
+    std::vector<char> reversed;
+    for (std::size_t v = 0; v < voxels.size(); ++v) reversed.push_back(dice.oneIn(2));
+    // A face bounds the cube that lies behind its middle.
+    const auto ofReversedCube = [&](const Host::Face& face) {
+        const auto [a, b, c] = face.v;
+        const Point3 normal =
+            Normalize(CrossProd(meant.verts[b] - meant.verts[a], meant.verts[c] - meant.verts[a]));
+        const Point3 behind =
+            (meant.verts[a] + meant.verts[b] + meant.verts[c]) / 3 - normal * (size / 4);
+        const Voxel cube{static_cast<int>(std::floor(behind.x / size)),
+                         static_cast<int>(std::floor(behind.y / size)),
+                         static_cast<int>(std::floor(behind.z / size))};
+        return reversed[std::ranges::find(voxels, cube) - voxels.begin()] != 0;
+    };
+    return {moved(turned(meant, ofReversedCube), {-50, -50, -50}), moved(meant, {-50, -50, -50})};
+}
+
+/// Triangles that stand out of a convex solid from one of its edges. Each means a sheet with two
+/// sides; the solid may have some faces reversed.
+Mended addSheetsOnAnEdge(Dice& dice) {
+    const Mesh solid = dice.oneIn(2) ? makeBox({100, 100, 100}, dice.between(1, 3))
+                                     : makeSphere(50, 2 * dice.between(3, 10));
+    const Host::Face& base = solid.faces[dice.between(0, solid.getNumFaces() - 1)];
+    const int side = dice.between(0, 2);
+    const int a = base.v[side], b = base.v[(side + 1) % 3];
+    Point3 across{};  // the sum of the normals of the faces on the edge points out of the solid
+    for (const Host::Face& face : solid.faces) {
+        const auto uses = [&](int vertex) { return std::ranges::count(face.v, vertex) > 0; };
+        if (!uses(a) || !uses(b)) continue;
+        const auto [p, q, r] = face.v;
+        across +=
+            Normalize(CrossProd(solid.verts[q] - solid.verts[p], solid.verts[r] - solid.verts[p]));
+    }
+    Mesh spoilt =
+        dice.oneIn(2) ? solid : turned(solid, [&](const Host::Face&) { return dice.oneIn(4); });
+    Mesh meant = solid;
+    // Tips of different heights, so that welding at the smallest scale leaves them apart.
+    for (int sheet = dice.between(0, 2); sheet >= 0; --sheet) {
+        const Point3 tip = (solid.verts[a] + solid.verts[b]) / 2 +
+                           Normalize(across + dice.point(-0.5f, 0.5f)) * (20.0f + 15 * sheet);
+        const int apex = spoilt.getNumVerts();
+        spoilt.verts.push_back(tip);
+        addFace(spoilt, dice.oneIn(2) ? std::array{a, b, apex} : std::array{b, a, apex});
+        const int first = meant.getNumVerts();
+        meant.verts.insert(meant.verts.end(), {solid.verts[a], solid.verts[b], tip});
+        addFace(meant, {first, first + 1, first + 2});
+        addFace(meant, {first, first + 2, first + 1});
+    }
+    return {bare(spoilt), bare(meant)};
+}
+
+struct MendedKind {
+    const char* name;
+    Mended (*make)(Dice&);
+};
+
+constexpr MendedKind mendedKinds[] = {{"turned-faces", turnSomeFaces},
+                                      {"turned-shells", turnSomeShells},
+                                      {"cavity", hollowOut},
+                                      {"touching", touchAtEdgesOrCorners},
+                                      {"sheets-on-an-edge", addSheetsOnAnEdge}};
+
 /// Gives every vertex texture coordinates and a normal of its own, some of them wild.
 void addAttributes(Mesh& mesh, Dice& dice, bool poisoned) {
     Host::MeshMap& map = mesh.maps[Host::textureChannel] = {};
@@ -308,6 +439,11 @@ Input drawInput(Dice& dice) {
         const FaultKind fault = dice.among(faultKinds);
         fault.spoil(input.mesh, dice);
         input = {.kind = fault.name, .mesh = bare(input.mesh), .solid = false};
+    } else if (dice.oneIn(5)) {
+        const MendedKind kind = dice.among(mendedKinds);
+        Mended mended = kind.make(dice);
+        input = {
+            .kind = kind.name, .mesh = std::move(mended.spoilt), .meant = std::move(mended.meant)};
     }
 
     const float scale = dice.oneOf({1.0f, 1.0f, 1.0f, 0.01f, 1000.0f});
@@ -316,6 +452,7 @@ Input drawInput(Dice& dice) {
     if (dice.oneIn(4)) place = place * Host::RotationMatrix(Host::EulerToQuat(dice.point(0, pi)));
     if (dice.oneIn(4)) place.SetTrans(dice.point(-100, 100) * input.size);
     input.mesh = transformed(std::move(input.mesh), place);
+    if (input.meant) input.meant = transformed(std::move(*input.meant), place);
     if (dice.oneIn(3)) addAttributes(input.mesh, dice, dice.oneIn(8));
     return input;
 }

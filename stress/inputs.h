@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "dice.h"
@@ -12,9 +13,13 @@ struct Input {
     Host::Mesh mesh;
     bool solid = true;  ///< Closed, and does not intersect itself.
     float size = 100;   ///< About how far across it is.
+    /// For a solid whose faces disagree or face the wrong way, or whose sheets meet at an edge: the
+    /// solid that it stands for, which the pieces hold unless the modifier refuses the mesh.
+    std::optional<Host::Mesh> meant;
 };
 
-/// A mesh of a kind that breaks cutters, one time in four with a fault, at some size and place.
+/// A mesh of a kind that breaks cutters, at some size and place: one time in four with a fault,
+/// and one time in five of the others wound or joined in ways that the modifier must mend.
 Input drawInput(Dice& dice);
 
 }  // namespace Vitrane::Testing

@@ -144,15 +144,19 @@ public:
     void judge(const Outcome& outcome, bool mustSucceed, bool keepsMaterial) {
         const Input& input = recipe_.input;
         if (!outcome.message.empty()) {
-            if (input.solid && mustSucceed) faults_ += "gave up: " + outcome.message + "; ";
+            if (input.solid && mustSucceed && !input.meant) {
+                faults_ += "gave up: " + outcome.message + "; ";
+            }
             return;
         }
         const std::string numbers = faultsOfNumbers(outcome.mesh);
         faults_ += numbers;
-        if (!numbers.empty() || !input.solid) return;
-        faults_ += keepsMaterial
-                       ? faultsOf(measure(outcome.mesh, {}, elementSides()), measure(input.mesh))
-                       : faultsOf(measure(outcome.mesh));
+        // Without the repair, a mesh that needs mending is cut as it stands.
+        const bool mended = !input.meant || subject_.get(mesh_pre_shatter) != 0;
+        if (!numbers.empty() || !input.solid || !mended) return;
+        faults_ += keepsMaterial ? faultsOf(measure(outcome.mesh, {}, elementSides()),
+                                            measure(input.meant.value_or(input.mesh)))
+                                 : faultsOf(measure(outcome.mesh));
     }
 
     /// Whatever made the modifier give up, it must work once the settings are ordinary again.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "geometry/mesh/mesh.h"
+#include "geometry/mesh/orientation.h"
 #include "geometry/parallel.h"
 
 namespace Vitrane::VNShatter {
@@ -68,20 +69,25 @@ float absoluteTolerance(const VNMesh& mesh, float relativeError) {
 }
 
 bool repairInput(VNMesh& mesh, const RepairParams& params) {
-    if (!params.weld && !params.cap) return true;
-    if (params.weld) dropRepeatedFaces(mesh);
-    const VNBitSet border = borderVertices(mesh);
-    if (border.none()) return true;
-
-    const float tolerance = absoluteTolerance(mesh, params.relativeError);
-    if (params.weld && mesh.weldByDistance(border, params.weldThreshold)) {
-        dropCollapsedFaces(mesh);
+    if (!params.orient) return true;
+    if (params.weld) {
         dropRepeatedFaces(mesh);
-        if (mesh.numFaces() == 0) return false;
-        if (!params.cap || borderVertices(mesh).none()) return true;
+        const VNBitSet border = borderVertices(mesh);
+        if (border.any() && mesh.weldByDistance(border, params.weldThreshold)) {
+            dropCollapsedFaces(mesh);
+            dropRepeatedFaces(mesh);
+            if (mesh.numFaces() == 0) return false;
+        }
     }
-    return params.cap &&
-           mesh.capPlanes({.keep = ContentAttributes}, tolerance, params.relativeError);
+    const VNOrientation orientation = orientShells(mesh);
+    if (orientation.ambiguous) return false;
+    if (orientation.closed) return true;
+    if (!params.cap) return false;
+    // The caps wind as their rims do, so a shell that only they close may still face inward.
+    const float tolerance = absoluteTolerance(mesh, params.relativeError);
+    mesh.buildEdges();
+    return mesh.capPlanes({.keep = ContentAttributes}, tolerance, params.relativeError) &&
+           orientShells(mesh, {.partSheets = false}).closed;
 }
 
 }  // namespace Vitrane::VNShatter

@@ -7,8 +7,10 @@ class VNMesh;
 namespace Vitrane::VNShatter {
 
 struct RepairParams {
-    bool weld = false;  ///< Merge repeated faces, and open edges' ends within `weldThreshold`.
-    bool cap = false;   ///< Close the holes that welding leaves.
+    bool orient = false;  ///< Wind and part the shells so that they bound volumes; nothing else is
+                          ///< done without it.
+    bool weld = false;    ///< Merge repeated faces, and open edges' ends within `weldThreshold`.
+    bool cap = false;     ///< Close the holes that welding leaves.
     float weldThreshold = 0;
     float relativeError = 0;
 };
@@ -19,8 +21,10 @@ bool isUsableInput(const VNMesh& mesh);
 /// The tolerance of all geometric tests: `relativeError` of the shortest edge that has a length.
 float absoluteTolerance(const VNMesh& mesh, float relativeError);
 
-/// Welds at most once and caps at most once. False when the mesh is open and the last repair that
-/// was asked for changed nothing, or when no face is left; a mesh that stays partly open passes.
+/// Welds the open edges' ends at most once, then winds and parts the shells, then caps at most once
+/// what is still open. True when the mesh comes out closed and facing out of its solid; false when
+/// some of it stays open, when its sheets meet at crowded edges in no way that closes them, or when
+/// no face is left.
 bool repairInput(VNMesh& mesh, const RepairParams& params);
 
 }  // namespace Vitrane::VNShatter

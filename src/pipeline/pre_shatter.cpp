@@ -7,7 +7,8 @@ namespace {
 
 RepairParams readRepairParams(const ParamReader& read) {
     const bool repair = read.isOn(Param::mesh_pre_shatter);
-    return {.weld = repair && read.isOn(Param::mesh_pre_weld),
+    return {.orient = repair,
+            .weld = repair && read.isOn(Param::mesh_pre_weld),
             .cap = repair && read.isOn(Param::mesh_pre_cap),
             .weldThreshold = read.real(Param::mesh_pre_weld_threshold),
             .relativeError = read.real(Param::relative_error)};

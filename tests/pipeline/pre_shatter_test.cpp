@@ -66,7 +66,7 @@ TEST(PreShatter, RepairsAsFarAsItsSwitchesAllow) {
         {"too wide to weld, so capped", tornBox(1), {}, 14, true, true},
         {"capped alone", tornBox(0.01f), {{mesh_pre_weld, 0}}, 14, true, true},
         {"too wide to weld, and no caps", tornBox(1), {{mesh_pre_cap, 0}}, 12, false, false},
-        {"no repair chosen", tornBox(1), {{mesh_pre_weld, 0}, {mesh_pre_cap, 0}}, 12, false, true},
+        {"no repair chosen", tornBox(1), {{mesh_pre_weld, 0}, {mesh_pre_cap, 0}}, 12, false, false},
         {"repair off", tornBox(1), {{mesh_pre_shatter, 0}}, 12, false, true},
         {"no faces", bareBox(0), {}, 0, true, false}};
     Studio studio;
@@ -79,6 +79,56 @@ TEST(PreShatter, RepairsAsFarAsItsSwitchesAllow) {
         EXPECT_EQ(output.getNumFaces(), faces);
         EXPECT_EQ(measure(output).openPieces == 0, closed);
         EXPECT_EQ(studio.prompt() != refused, passes);
+    }
+}
+
+/// Reverses the faces that `chosen` picks by index, with their map corners.
+template <class Chosen>
+Host::Mesh turned(Host::Mesh mesh, Chosen chosen) {
+    for (int f = 0; f < mesh.getNumFaces(); ++f) {
+        if (!chosen(f)) continue;
+        std::swap(mesh.faces[f].v[1], mesh.faces[f].v[2]);
+        for (auto& [channel, map] : mesh.maps) std::swap(map.tf[f].t[1], map.tf[f].t[2]);
+    }
+    return mesh;
+}
+
+TEST(PreShatter, TurnsAndPartsTheInputSoThatThePiecesHoldItsSolid) {
+    const Voxel diagonal[] = {{0, 0, 0}, {1, 1, 0}};
+    const Host::Mesh cubes = makeVoxels(diagonal, 50);
+    Host::Mesh sheets;
+    sheets.verts = {{0, 0, 0}, {100, 0, 0}, {50, 100, 0}, {50, -100, 0}, {50, 0, 100}};
+    for (const int apex : {2, 3, 4}) sheets.faces.push_back({.v = {0, 1, apex}});
+    sheets.setNumVerts(5);
+    sheets.setNumFaces(3);
+
+    const struct {
+        const char* name;
+        Host::Mesh input;
+        double volume;
+    } cases[] = {{"a face turned", turned(makeBox(), [](int f) { return f == 3; }), 1e6},
+                 {"inside out", turned(makeBox(), [](int) { return true; }), 1e6},
+                 {"cubes on an edge, one inside out",
+                  turned(cubes,
+                         [&](int f) {
+                             return std::ranges::all_of(cubes.faces[f].v, [&](int v) {
+                                 return cubes.verts[v].x >= 50 && cubes.verts[v].y >= 50;
+                             });
+                         }),
+                  2 * 125e3},
+                 {"sheets on an edge", sheets, 0}};
+    Studio studio;
+    for (const auto& [name, input, volume] : cases) {
+        for (const Fracture fracture : {Fracture(TetraType::Five), Fracture(VoronoiType::Random)}) {
+            SCOPED_TRACE(testing::Message() << name << ", fracture " << fracture.index());
+            const Subject subject = studio.shatter(input, fracture);
+            Studio::host().ReplacePrompt("");
+            const MeshFigures figures = measure(subject.evaluate());
+            EXPECT_NE(studio.prompt(), refused);
+            EXPECT_GT(figures.pieces, 1);
+            EXPECT_EQ(figures.openPieces, 0);
+            EXPECT_NEAR(figures.volume, volume, 1e-4 * volume + 1e-3);
+        }
     }
 }
 

@@ -1,0 +1,660 @@
+#include "geometry/mesh/orientation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <ranges>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "geometry/mesh/mesh.h"
+
+// Shells are found by breadth-first search over the edges of two faces; winding numbers are sums of
+// the solid angles of the faces (van Oosterom and Strackee); all sums run in double, in face order.
+
+namespace Vitrane {
+namespace {
+
+struct Vec {
+    double x = 0, y = 0, z = 0;
+
+    explicit Vec(const VNPoint3& p) : x(p.x), y(p.y), z(p.z) {}
+    Vec(double x, double y, double z) : x(x), y(y), z(z) {}
+
+    Vec operator-(const Vec& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    Vec operator*(double s) const { return {x * s, y * s, z * s}; }
+    double dot(const Vec& o) const { return x * o.x + y * o.y + z * o.z; }
+    Vec cross(const Vec& o) const {
+        return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+    }
+    double length() const { return std::sqrt(dot(*this)); }
+};
+
+/// A side of a face, filed under its edge.
+struct Side {
+    int low = 0, high = 0;  ///< The edge's ends, `low` < `high`.
+    int face = 0;
+    int corner = 0;       ///< The side runs from this corner to the next.
+    bool rising = false;  ///< It runs from `low` to `high`.
+
+    std::uint64_t edgeKey() const {
+        return static_cast<std::uint64_t>(low) << 32 | static_cast<std::uint32_t>(high);
+    }
+};
+
+/// The sides of the live faces, each edge's sides in a run of their own.
+struct EdgeRuns {
+    std::vector<Side> sides;
+    std::vector<int> starts;  ///< Of each run, and the end of the last.
+
+    int count() const { return static_cast<int>(starts.size()) - 1; }
+    std::span<const Side> run(int edge) const {
+        return std::span(sides).subspan(starts[edge], starts[edge + 1] - starts[edge]);
+    }
+};
+
+EdgeRuns gatherEdges(const VNMesh& mesh) {
+    EdgeRuns edges;
+    edges.sides.reserve(3 * mesh.faces.size());
+    for (int f = 0; f < mesh.numFaces(); ++f) {
+        const VNFace& face = mesh.face(f);
+        if (face.isDeleted()) continue;
+        for (int k = 0; k < 3; ++k) {
+            const int a = face.v[k], b = face.v[nextCorner(k)];
+            if (a == b) continue;
+            edges.sides.push_back({std::min(a, b), std::max(a, b), f, k, a < b});
+        }
+    }
+    // No two sides have the same key, so the order does not depend on the sort.
+    std::ranges::sort(edges.sides, [](const Side& a, const Side& b) {
+        return std::pair(a.edgeKey(), 3 * a.face + a.corner) <
+               std::pair(b.edgeKey(), 3 * b.face + b.corner);
+    });
+    for (int i = 0; i < std::ssize(edges.sides); ++i) {
+        const Side& side = edges.sides[i];
+        if (i == 0 || side.low != edges.sides[i - 1].low || side.high != edges.sides[i - 1].high) {
+            edges.starts.push_back(i);
+        }
+    }
+    edges.starts.push_back(static_cast<int>(edges.sides.size()));
+    return edges;
+}
+
+/// Sets of faces, each face with the turn that makes it agree with the face of lowest index in its
+/// set.
+struct Shells {
+    std::vector<int> shellOf;  ///< -1 for a deleted face.
+    std::vector<char> turned;
+    std::vector<int> starts;  ///< Of each shell's faces in `faces`, and the end of the last.
+    std::vector<int> faces;
+
+    int count() const { return static_cast<int>(starts.size()) - 1; }
+    std::span<const int> facesOf(int shell) const {
+        return std::span(faces).subspan(starts[shell], starts[shell + 1] - starts[shell]);
+    }
+    /// Whether the side runs from `low` to `high` once its face is turned.
+    bool rises(const Side& side) const {
+        return side.rising != static_cast<bool>(turned[side.face]);
+    }
+};
+
+/// The faces joined through edges of two faces.
+Shells joinFaces(const VNMesh& mesh, const EdgeRuns& edges) {
+    const int faceCount = mesh.numFaces();
+    // Neighbours across edges of two faces, with whether the two run the edge the same way.
+    std::vector<int> neighbourStarts(faceCount + 1, 0);
+    for (int e = 0; e < edges.count(); ++e) {
+        const std::span<const Side> run = edges.run(e);
+        if (run.size() != 2) continue;
+        ++neighbourStarts[run[0].face + 1];
+        ++neighbourStarts[run[1].face + 1];
+    }
+    for (int f = 0; f < faceCount; ++f) neighbourStarts[f + 1] += neighbourStarts[f];
+    std::vector<std::pair<int, bool>> neighbours(neighbourStarts.back());
+    std::vector<int> filled(neighbourStarts.begin(), neighbourStarts.end() - 1);
+    for (int e = 0; e < edges.count(); ++e) {
+        const std::span<const Side> run = edges.run(e);
+        if (run.size() != 2) continue;
+        const bool sameWay = run[0].rising == run[1].rising;
+        neighbours[filled[run[0].face]++] = {run[1].face, sameWay};
+        neighbours[filled[run[1].face]++] = {run[0].face, sameWay};
+    }
+
+    Shells shells{.shellOf = std::vector<int>(faceCount, -1),
+                  .turned = std::vector<char>(faceCount, 0),
+                  .starts = {0},
+                  .faces = {}};
+    shells.faces.reserve(faceCount);
+    for (int seed = 0; seed < faceCount; ++seed) {
+        if (mesh.face(seed).isDeleted() || shells.shellOf[seed] >= 0) continue;
+        const int shell = shells.count();
+        shells.shellOf[seed] = shell;
+        // The shell's face list is the search's queue.
+        shells.faces.push_back(seed);
+        for (std::size_t next = shells.faces.size() - 1; next < shells.faces.size(); ++next) {
+            const int face = shells.faces[next];
+            for (int n = neighbourStarts[face]; n < neighbourStarts[face + 1]; ++n) {
+                const auto [other, sameWay] = neighbours[n];
+                if (shells.shellOf[other] >= 0) continue;
+                shells.shellOf[other] = shell;
+                shells.turned[other] = static_cast<char>(shells.turned[face] != sameWay);
+                shells.faces.push_back(other);
+            }
+        }
+        shells.starts.push_back(static_cast<int>(shells.faces.size()));
+    }
+    return shells;
+}
+
+/// For each group of shells, whether the group uses an edge more often in one direction than in
+/// the other. `groupOf` gives a shell's group, below `groupCount`.
+template <class GroupOf>
+std::vector<char> openGroups(const EdgeRuns& edges, const Shells& shells, int groupCount,
+                             const GroupOf& groupOf) {
+    std::vector<char> open(groupCount, 0);
+    std::vector<std::pair<int, int>> balances;  // group, sides rising minus sides falling
+    for (int e = 0; e < edges.count(); ++e) {
+        balances.clear();
+        for (const Side& side : edges.run(e)) {
+            const int group = groupOf(shells.shellOf[side.face]);
+            auto it = std::ranges::find(balances, group, &std::pair<int, int>::first);
+            if (it == balances.end()) it = balances.insert(it, {group, 0});
+            it->second += shells.rises(side) ? 1 : -1;
+        }
+        for (const auto& [group, balance] : balances) {
+            if (balance != 0) open[group] = 1;
+        }
+    }
+    return open;
+}
+
+/// Makes each group of shells one shell, the shells that `flip` names turned, where the group
+/// comes out closed; the shells of an open group stay as they were.
+Shells joinClosedGroups(const EdgeRuns& edges, const Shells& sheets,
+                        const std::vector<int>& groupOf, int groups,
+                        const std::vector<char>& flip) {
+    const int count = sheets.count();
+    Shells joined = sheets;
+    for (int f = 0; f < std::ssize(sheets.shellOf); ++f) {
+        if (sheets.shellOf[f] >= 0) joined.turned[f] ^= flip[sheets.shellOf[f]];
+    }
+    const std::vector<char> open =
+        openGroups(edges, joined, groups, [&](int sheet) { return groupOf[sheet]; });
+    // An open group falls apart into its sheets, as they were.
+    std::vector<int> shellOfSheet(count, -1);
+    std::vector<int> firstSheet;  // of each shell
+    std::vector<int> shellOfGroup(groups, -1);
+    for (int sheet = 0; sheet < count; ++sheet) {
+        const int group = groupOf[sheet];
+        int& shell = open[group] ? shellOfSheet[sheet] : shellOfGroup[group];
+        if (shell < 0) shell = static_cast<int>(firstSheet.size()), firstSheet.push_back(sheet);
+        shellOfSheet[sheet] = shell;
+        if (open[group] && flip[sheet]) {
+            for (const int face : sheets.facesOf(sheet)) joined.turned[face] ^= 1;
+        }
+    }
+    std::vector<std::vector<int>> facesOfShell(firstSheet.size());
+    for (int sheet = 0; sheet < count; ++sheet) {
+        std::vector<int>& faces = facesOfShell[shellOfSheet[sheet]];
+        faces.insert(faces.end(), sheets.facesOf(sheet).begin(), sheets.facesOf(sheet).end());
+    }
+    joined.faces.clear();
+    joined.starts = {0};
+    for (const std::vector<int>& faces : facesOfShell) {
+        for (const int face : faces) joined.shellOf[face] = static_cast<int>(joined.count());
+        joined.faces.insert(joined.faces.end(), faces.begin(), faces.end());
+        joined.starts.push_back(static_cast<int>(joined.faces.size()));
+    }
+    return joined;
+}
+
+/// Joins each two sheets that close one another: sheets that are open at the same edges, all of
+/// them crowded, where each has one side. They join as through edges of two faces. Other sheets
+/// stay apart, so that no solid is made between sheets that bound none.
+Shells joinSheetsOpenAtTheSameEdges(const VNMesh& mesh, const EdgeRuns& edges) {
+    Shells sheets = joinFaces(mesh, edges);
+    const int count = sheets.count();
+    // The edges at which each sheet is open, with its side at the first; empty where it cannot
+    // join.
+    std::vector<std::vector<int>> rims(count);
+    std::vector<int> firstRimSide(count, -1);
+    std::vector<char> joinable(count, 1);
+    struct Tally {
+        int sheet, sides, balance, lastSide;
+    };
+    std::vector<Tally> tallies;
+    for (int e = 0; e < edges.count(); ++e) {
+        tallies.clear();
+        const std::span<const Side> run = edges.run(e);
+        for (int i = 0; i < std::ssize(run); ++i) {
+            const int sheet = sheets.shellOf[run[i].face];
+            auto it = std::ranges::find(tallies, sheet, &Tally::sheet);
+            if (it == tallies.end()) it = tallies.insert(it, {sheet, 0, 0, 0});
+            ++it->sides;
+            it->balance += sheets.rises(run[i]) ? 1 : -1;
+            it->lastSide = edges.starts[e] + i;
+        }
+        for (const Tally& tally : tallies) {
+            if (tally.balance == 0) continue;
+            if (tally.sides != 1 || run.size() <= 2) joinable[tally.sheet] = 0;
+            if (rims[tally.sheet].empty()) firstRimSide[tally.sheet] = tally.lastSide;
+            rims[tally.sheet].push_back(e);
+        }
+    }
+    std::vector<int> candidates;
+    for (int sheet = 0; sheet < count; ++sheet) {
+        if (joinable[sheet] && !rims[sheet].empty()) candidates.push_back(sheet);
+    }
+    std::ranges::sort(candidates,
+                      [&](int a, int b) { return std::tie(rims[a], a) < std::tie(rims[b], b); });
+    std::vector<std::vector<std::pair<int, bool>>> links(count);
+    for (std::size_t i = 0; i + 1 < candidates.size(); ++i) {
+        const int a = candidates[i], b = candidates[i + 1];
+        const bool alone = (i == 0 || rims[candidates[i - 1]] != rims[a]) &&
+                           (i + 2 == candidates.size() || rims[candidates[i + 2]] != rims[a]);
+        if (rims[a] != rims[b] || !alone) continue;
+        const bool sameWay = sheets.rises(edges.sides[firstRimSide[a]]) ==
+                             sheets.rises(edges.sides[firstRimSide[b]]);
+        links[a].emplace_back(b, sameWay);
+        links[b].emplace_back(a, sameWay);
+    }
+
+    // Breadth first over the sheets, as over the faces within them.
+    std::vector<int> groupOf(count, -1);
+    std::vector<char> flip(count, 0);
+    std::vector<int> order;
+    int groups = 0;
+    for (int seed = 0; seed < count; ++seed) {
+        if (groupOf[seed] >= 0) continue;
+        groupOf[seed] = groups;
+        order.push_back(seed);
+        for (std::size_t next = order.size() - 1; next < order.size(); ++next) {
+            const int sheet = order[next];
+            for (const auto& [other, sameWay] : links[sheet]) {
+                if (groupOf[other] >= 0) continue;
+                groupOf[other] = groups;
+                flip[other] = static_cast<char>(flip[sheet] != sameWay);
+                order.push_back(other);
+            }
+        }
+        ++groups;
+    }
+    if (groups == count) return sheets;
+
+    return joinClosedGroups(edges, sheets, groupOf, groups, flip);
+}
+
+/// A closed shell, as far as its nesting goes.
+struct ShellShape {
+    Vec low{0, 0, 0}, high{0, 0, 0};
+    double volume = 0;       ///< Six times the signed volume, about `low`.
+    std::vector<Vec> inner;  ///< Points that lie inside a shell that encloses this one.
+    std::vector<Vec> rim;    ///< Points that lie inside or on a shell that encloses this one.
+};
+
+std::array<Vec, 3> corners(const VNMesh& mesh, const Shells& shells, int face) {
+    const VNFace& record = mesh.face(face);
+    const Vec a(mesh.position(record.v[0]));
+    Vec b(mesh.position(record.v[1])), c(mesh.position(record.v[2]));
+    if (shells.turned[face]) std::swap(b, c);
+    return {a, b, c};
+}
+
+ShellShape shapeOf(const VNMesh& mesh, const Shells& shells, int shell, bool withPoints) {
+    const std::span<const int> faces = shells.facesOf(shell);
+    ShellShape shape;
+    // The extreme corners along each axis, and the middle of the largest face.
+    std::array<int, 6> extremes{};
+    extremes.fill(mesh.face(faces[0]).v[0]);
+    for (const int face : faces) {
+        for (const int vertex : mesh.face(face).v) {
+            const VNPoint3& p = mesh.position(vertex);
+            for (int axis = 0; axis < 3; ++axis) {
+                if (p[axis] < mesh.position(extremes[2 * axis])[axis]) extremes[2 * axis] = vertex;
+                if (p[axis] > mesh.position(extremes[2 * axis + 1])[axis]) {
+                    extremes[2 * axis + 1] = vertex;
+                }
+            }
+        }
+    }
+    const auto coordinate = [&](int corner) { return mesh.position(extremes[corner])[corner / 2]; };
+    shape.low = {coordinate(0), coordinate(2), coordinate(4)};
+    shape.high = {coordinate(1), coordinate(3), coordinate(5)};
+    int largest = faces[0];
+    double largestArea = -1;
+    for (const int face : faces) {
+        auto [a, b, c] = corners(mesh, shells, face);
+        a = a - shape.low, b = b - shape.low, c = c - shape.low;
+        shape.volume += a.dot(b.cross(c));
+        if (!withPoints) continue;
+        const double area = (b - a).cross(c - a).length();
+        if (area > largestArea) largestArea = area, largest = face;
+    }
+    if (!withPoints) return shape;
+
+    const auto [a, b, c] = corners(mesh, shells, largest);
+    shape.inner.push_back(Vec{a.x + b.x + c.x, a.y + b.y + c.y, a.z + b.z + c.z} * (1.0 / 3));
+    for (const int vertex : extremes) shape.rim.emplace_back(mesh.position(vertex));
+    // The corners of faces spread through the shell, all of them for a small one.
+    constexpr std::size_t spreadFaces = 30;
+    const std::size_t step = std::max<std::size_t>(1, faces.size() / spreadFaces);
+    for (std::size_t i = 0; i < faces.size(); i += step) {
+        for (const int vertex : mesh.face(faces[i]).v) {
+            shape.rim.emplace_back(mesh.position(vertex));
+        }
+    }
+    return shape;
+}
+
+/// How often the shell winds around the point, up to sign.
+double windingNumber(const VNMesh& mesh, const Shells& shells, int shell, const Vec& point) {
+    double solidAngle = 0;
+    for (const int face : shells.facesOf(shell)) {
+        const auto [a, b, c] = corners(mesh, shells, face);
+        const Vec u = a - point, v = b - point, w = c - point;
+        const double lu = u.length(), lv = v.length(), lw = w.length();
+        const double numerator = u.dot(v.cross(w));
+        const double denominator = lu * lv * lw + u.dot(v) * lw + v.dot(w) * lu + w.dot(u) * lv;
+        solidAngle += 2 * std::atan2(numerator, denominator);
+    }
+    return std::abs(solidAngle) / (4 * std::numbers::pi);
+}
+
+bool encloses(const VNMesh& mesh, const Shells& shells, int outer, const ShellShape& outerShape,
+              const ShellShape& innerShape) {
+    const auto within = [](const Vec& low, const Vec& high, const Vec& p) {
+        return low.x <= p.x && p.x <= high.x && low.y <= p.y && p.y <= high.y && low.z <= p.z &&
+               p.z <= high.z;
+    };
+    if (!within(outerShape.low, outerShape.high, innerShape.low) ||
+        !within(outerShape.low, outerShape.high, innerShape.high)) {
+        return false;
+    }
+    // A point of the rim may touch the outer shell, where the winding number is a fraction.
+    const auto windsAtLeast = [&](double least) {
+        return [&, least](const Vec& p) { return windingNumber(mesh, shells, outer, p) > least; };
+    };
+    return std::ranges::all_of(innerShape.inner, windsAtLeast(0.5)) &&
+           std::ranges::all_of(innerShape.rim, windsAtLeast(0.25));
+}
+
+/// Turns every closed shell that faces the wrong way for its depth of nesting.
+void faceOutOfSolid(const VNMesh& mesh, Shells& shells, const std::vector<char>& open) {
+    std::vector<int> closedIds;
+    std::vector<ShellShape> shapes;
+    for (int shell = 0; shell < shells.count(); ++shell) {
+        if (!open[shell]) closedIds.push_back(shell);
+    }
+    // Only a shell among others can be nested.
+    for (const int shell : closedIds) {
+        shapes.push_back(shapeOf(mesh, shells, shell, closedIds.size() > 1));
+    }
+    for (std::size_t i = 0; i < closedIds.size(); ++i) {
+        if (shapes[i].volume == 0) continue;
+        int depth = 0;
+        for (std::size_t j = 0; j < closedIds.size(); ++j) {
+            if (j != i && encloses(mesh, shells, closedIds[j], shapes[j], shapes[i])) ++depth;
+        }
+        const bool boundsSolid = depth % 2 == 0;
+        if ((shapes[i].volume > 0) == boundsSolid) continue;
+        for (const int face : shells.facesOf(closedIds[i])) shells.turned[face] ^= 1;
+    }
+}
+
+/// Reverses the face's winding, with its sides' flags and its corners in the attributes.
+void turnFace(VNMesh& mesh, int f) {
+    VNFace& face = mesh.face(f);
+    std::swap(face.v[1], face.v[2]);
+    std::swap(face.e[0], face.e[2]);
+    // Side 0 now runs along the old side 2 and side 2 along the old side 0; side 1 stays.
+    for (const std::uint32_t bit : {FaceEdgeVisible, FaceEdgeSelected}) {
+        const bool first = face.flags & bit, last = face.flags & (bit << 2);
+        setFlags(face.flags, bit, last);
+        setFlags(face.flags, bit << 2, first);
+    }
+    const auto turnCorners = [f](std::vector<VNTVFace>& faces) {
+        if (f < std::ssize(faces)) std::swap(faces[f][1], faces[f][2]);
+    };
+    for (auto& [channel, map] : mesh.mapChannels) turnCorners(map.faces);
+    turnCorners(mesh.normals.faces);
+}
+
+/// Two sides of one edge whose faces enclose solid between them.
+struct SidePair {
+    int first = 0, second = 0;  ///< Into the sides of all edges.
+    bool acrossShells = false;
+};
+
+/// Pairs the sides of a crowded edge in order of angle about it: a side that falls opens a wedge
+/// and the next free rising side closes it, one of the same shell where there is one. Sides of
+/// different shells are paired only among those left over.
+void pairByAngle(const VNMesh& mesh, const EdgeRuns& edges, int edge, const Shells& shells,
+                 std::vector<SidePair>& pairs) {
+    const std::span<const Side> run = edges.run(edge);
+    const Vec origin(mesh.position(run[0].low));
+    const Vec axis = Vec(mesh.position(run[0].high)) - origin;
+    const auto apex = [&](const Side& side) {
+        return Vec(mesh.position(mesh.face(side.face).v[previousCorner(side.corner)])) - origin;
+    };
+    const Vec toFirst = apex(run[0]);
+    const Vec across = toFirst - axis * (toFirst.dot(axis) / axis.dot(axis));
+    const Vec up = axis.cross(across);
+    // A rising side's normal, axis × apex, points towards larger angles.
+    std::vector<std::pair<double, int>> order;
+    for (int i = 0; i < std::ssize(run); ++i) {
+        const Vec d = apex(run[i]);
+        order.emplace_back(std::atan2(d.dot(up) / up.length(), d.dot(across)), i);
+    }
+    std::ranges::sort(order);
+
+    std::vector<char> paired(run.size(), 0);
+    const auto shellOf = [&](int i) { return shells.shellOf[run[i].face]; };
+    for (const bool acrossShells : {false, true}) {
+        std::vector<int> open;
+        // Round twice, so that a wedge may reach across the angle where the order starts.
+        for (const bool opening : {true, false}) {
+            for (const auto& [angle, i] : order) {
+                if (paired[i]) continue;
+                if (!shells.rises(run[i])) {
+                    if (opening) open.push_back(i);
+                    continue;
+                }
+                const auto opener = std::ranges::find_if(open.rbegin(), open.rend(), [&](int j) {
+                    return acrossShells || shellOf(j) == shellOf(i);
+                });
+                if (opener == open.rend()) continue;
+                pairs.push_back(
+                    {edges.starts[edge] + *opener, edges.starts[edge] + i, acrossShells});
+                paired[*opener] = paired[i] = 1;
+                open.erase(std::next(opener).base());
+            }
+        }
+    }
+}
+
+/// Union-find over indices.
+struct DisjointSets {
+    std::vector<int> parent;
+
+    explicit DisjointSets(int count) : parent(count) {
+        for (int i = 0; i < count; ++i) parent[i] = i;
+    }
+    int find(int i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    }
+    void join(int a, int b) {
+        a = find(a), b = find(b);
+        if (a != b) parent[std::max(a, b)] = std::min(a, b);
+    }
+};
+
+/// The corner at the side's first end and the corner at its second.
+std::pair<int, int> endCorners(const Side& side) {
+    return {3 * side.face + side.corner, 3 * side.face + nextCorner(side.corner)};
+}
+
+/// Joins the corners of two sides of one edge at each of the edge's ends.
+void joinAcross(DisjointSets& corners, const Side& a, const Side& b) {
+    const auto [a0, a1] = endCorners(a);
+    const auto [b0, b1] = endCorners(b);
+    // Sides that run the same way have their ends at the same corners; opposite ones crosswise.
+    const bool sameWay = a.rising == b.rising;
+    corners.join(a0, sameWay ? b0 : b1);
+    corners.join(a1, sameWay ? b1 : b0);
+}
+
+/// Drops the pairs across shells unless the shells that they join bound a volume together. Open
+/// sheets that meet at an edge stay apart, rather than enclose what neither of them bounded.
+void keepPairsThatClose(const EdgeRuns& edges, const Shells& shells, std::vector<SidePair>& pairs) {
+    DisjointSets groups(shells.count());
+    for (const SidePair& pair : pairs) {
+        if (!pair.acrossShells) continue;
+        groups.join(shells.shellOf[edges.sides[pair.first].face],
+                    shells.shellOf[edges.sides[pair.second].face]);
+    }
+    const std::vector<char> open =
+        openGroups(edges, shells, shells.count(), [&](int shell) { return groups.find(shell); });
+    const auto groupOf = [&](const Side& side) { return groups.find(shells.shellOf[side.face]); };
+    std::erase_if(pairs, [&](const SidePair& pair) {
+        return pair.acrossShells && open[groupOf(edges.sides[pair.first])];
+    });
+}
+
+struct Parting {
+    int crowdedEdges = 0;
+    /// A face is left unpaired at a crowded edge, although its shell has no open edge elsewhere.
+    bool ambiguous = false;
+};
+
+/// Joins the shells that faces paired across them around crowded edges close together.
+Shells joinPairedShells(const VNMesh& mesh, const EdgeRuns& edges, const Shells& shells) {
+    std::vector<SidePair> pairs;
+    for (int e = 0; e < edges.count(); ++e) {
+        if (edges.run(e).size() > 2) pairByAngle(mesh, edges, e, shells, pairs);
+    }
+    const int count = shells.count();
+    DisjointSets sets(count);
+    for (const SidePair& pair : pairs) {
+        if (!pair.acrossShells) continue;
+        sets.join(shells.shellOf[edges.sides[pair.first].face],
+                  shells.shellOf[edges.sides[pair.second].face]);
+    }
+    std::vector<int> groupOf(count, -1), groupOfRoot(count, -1);
+    int groups = 0;
+    for (int shell = 0; shell < count; ++shell) {
+        int& group = groupOfRoot[sets.find(shell)];
+        if (group < 0) group = groups++;
+        groupOf[shell] = group;
+    }
+    if (groups == count) return shells;
+    return joinClosedGroups(edges, shells, groupOf, groups, std::vector<char>(count, 0));
+}
+
+/// Sheets joined where they close one another at crowded edges.
+Shells findShells(const VNMesh& mesh, const EdgeRuns& edges) {
+    return joinPairedShells(mesh, edges, joinSheetsOpenAtTheSameEdges(mesh, edges));
+}
+
+/// Gives each fan of faces around the ends of the edges of more than two faces a vertex of its
+/// own, the fans being joined through edges of two faces and through the pairs.
+Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& shells) {
+    const auto isCrowded = [&](int e) { return edges.run(e).size() > 2; };
+    if (std::ranges::none_of(std::views::iota(0, edges.count()), isCrowded)) return {};
+    DisjointSets sets(3 * mesh.numFaces());
+    VNBitSet ends(mesh.numVertices());
+    std::vector<SidePair> pairs;
+    int crowded = 0;
+    for (int e = 0; e < edges.count(); ++e) {
+        const std::span<const Side> run = edges.run(e);
+        if (run.size() == 2) joinAcross(sets, run[0], run[1]);
+        if (run.size() <= 2) continue;
+        ++crowded;
+        ends.set(run[0].low);
+        ends.set(run[0].high);
+        pairByAngle(mesh, edges, e, shells, pairs);
+    }
+    keepPairsThatClose(edges, shells, pairs);
+
+    // A shell open only at crowded edges is a part of something closed whose faces were not told
+    // apart; capping it would make up a surface.
+    std::vector<char> hasFreeRim(shells.count(), 0);
+    for (int e = 0; e < edges.count(); ++e) {
+        if (edges.run(e).size() == 1) hasFreeRim[shells.shellOf[edges.run(e)[0].face]] = 1;
+    }
+    std::vector<char> paired(edges.sides.size(), 0);
+    for (const SidePair& pair : pairs) paired[pair.first] = paired[pair.second] = 1;
+    Parting parting{.crowdedEdges = crowded};
+    for (int e = 0; e < edges.count(); ++e) {
+        if (edges.run(e).size() <= 2) continue;
+        for (int i = edges.starts[e]; i < edges.starts[e + 1]; ++i) {
+            if (!paired[i] && !hasFreeRim[shells.shellOf[edges.sides[i].face]]) {
+                parting.ambiguous = true;
+            }
+        }
+    }
+    for (const SidePair& pair : pairs) {
+        joinAcross(sets, edges.sides[pair.first], edges.sides[pair.second]);
+    }
+
+    // The fan of the first corner in face order keeps the vertex; the others get copies in order.
+    std::vector<int> vertexOfSet(sets.parent.size(), -1);
+    VNBitSet kept(mesh.numVertices());
+    for (int f = 0; f < mesh.numFaces(); ++f) {
+        if (mesh.face(f).isDeleted()) continue;
+        for (int k = 0; k < 3; ++k) {
+            const int vertex = mesh.face(f).v[k];
+            if (!ends[vertex]) continue;
+            int& assigned = vertexOfSet[sets.find(3 * f + k)];
+            if (assigned < 0 && !kept[vertex]) {
+                kept.set(vertex);
+                assigned = vertex;
+            } else if (assigned < 0) {
+                const VNVertex copy = mesh.vertex(vertex);
+                assigned = mesh.numVertices();
+                mesh.vertices.push_back(copy);
+            }
+            mesh.face(f).v[k] = assigned;
+        }
+    }
+    return parting;
+}
+
+/// Whether each edge is used as often in one direction as in the other.
+bool isBalanced(const EdgeRuns& edges, const Shells& shells) {
+    for (int e = 0; e < edges.count(); ++e) {
+        int balance = 0;
+        for (const Side& side : edges.run(e)) balance += shells.rises(side) ? 1 : -1;
+        if (balance != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options) {
+    const EdgeRuns edges = gatherEdges(mesh);
+    Shells shells = findShells(mesh, edges);
+    const std::vector<char> open =
+        openGroups(edges, shells, shells.count(), [](int shell) { return shell; });
+    faceOutOfSolid(mesh, shells, open);
+
+    VNOrientation result{.closed = isBalanced(edges, shells)};
+    // The sides name corners as they were before the turns.
+    if (options.partSheets) {
+        const Parting parting = splitCrowdedEdges(mesh, edges, shells);
+        result.splitEdges = parting.crowdedEdges;
+        result.ambiguous = parting.ambiguous;
+    }
+    for (int f = 0; f < mesh.numFaces(); ++f) {
+        if (!shells.turned[f]) continue;
+        turnFace(mesh, f);
+        ++result.turnedFaces;
+    }
+    if (result.changed()) mesh.invalidate(ContentTopology | ContentSpatial);
+    return result;
+}
+
+}  // namespace Vitrane
