@@ -164,22 +164,44 @@ bool VNMesh::splitPinchedVertices() {
         }
     });
 
-    FanFinder finder;
+    // A split changes the spokes of the neighbours, which may then fall apart in turn.
+    std::vector<int> queue;
     for (int v = 0; v < oldCount; ++v) {
-        if (!isPinched[v]) continue;
-        const std::span<const VNFaceCorner> corners = vertexFaces[v];
+        if (isPinched[v]) queue.push_back(v);
+    }
+    std::vector<char>& isQueued = isPinched;
+    FanFinder finder;
+    std::vector<VNFaceCorner> corners;
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        const int v = queue[next];
+        isQueued[v] = false;
+        corners.assign(vertexFaces[v].begin(), vertexFaces[v].end());
         const int fans = finder.find(*this, v, corners);
+        if (fans < 2) continue;
+
         const int firstNew = numVertices();
         const VNVertex pinched = vertices[v];
         for (int fan = 1; fan < fans; ++fan) vertices.push_back(pinched);
+        vertexFaces.resize(numVertices());
+        isQueued.resize(numVertices());
         for (int i = 0; i < std::ssize(corners); ++i) {
             if (const int fan = finder.fanOf(i); fan > 0) {
                 faces[corners[i].face].v[corners[i].corner] = firstNew + fan - 1;
+                vertexFaces.add(firstNew + fan - 1, corners[i]);
+            }
+        }
+        vertexFaces.removeIf(
+            v, [&](const VNFaceCorner& at) { return faces[at.face].v[at.corner] != v; });
+        for (const VNFaceCorner& at : corners) {
+            for (const int neighbour : faces[at.face].v) {
+                if (neighbour == v || neighbour >= firstNew || isQueued[neighbour]) continue;
+                isQueued[neighbour] = true;
+                queue.push_back(neighbour);
             }
         }
     }
     if (numVertices() == oldCount) return false;
-    invalidate(ContentTopology | ContentVertexTree);
+    invalidate((ContentTopology & ~ContentVertexFaces) | ContentVertexTree);
     return true;
 }
 
