@@ -78,6 +78,42 @@ TEST(Tessellation, SplitsNeighboursAlongHiddenEdges) {
     EXPECT_EQ(mesh.polygons.size(), 6 + 2);
 }
 
+TEST(SplitPinchedVertices, GivesEachShellItsOwnVerticesAndKeepsItClosed) {
+    struct Case {
+        const char* name;
+        std::vector<Voxel> voxels;
+        int pieces;
+    };
+    const Case cases[] = {
+        {"touching at a corner", {{0, 0, 0}, {1, 1, 1}}, 2},
+        {"touching along an edge", {{0, 0, 0}, {1, 1, 0}}, 2},
+        // A ring that closes on an edge: one shell, which touches itself there.
+        {"one shell along an edge", {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}, 1},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const VNMesh original = toVNMesh(makeVoxels(entry.voxels, 2));
+        ASSERT_GT(measure(original).nonManifoldVertices, 0);
+        VNMesh mesh = original;
+        EXPECT_TRUE(mesh.splitPinchedVertices());
+        const MeshFigures figures = measure(mesh);
+        EXPECT_EQ(faultsOf(figures, measure(original)), "");
+        EXPECT_EQ(figures.pieces, entry.pieces);
+        EXPECT_EQ(mesh.numFaces(), original.numFaces());
+        for (int f = 0; f < mesh.numFaces(); ++f) {
+            EXPECT_EQ(mesh.cornerPositions(mesh.face(f)),
+                      original.cornerPositions(original.face(f)));
+        }
+        EXPECT_TRUE(mesh.has(ContentVertexFaces));
+        EXPECT_FALSE(mesh.has(ContentEdges));
+    }
+
+    VNMesh step = toVNMesh(makeVoxels(std::vector<Voxel>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 2));
+    const std::vector<VNFace> faces = step.faces;
+    EXPECT_FALSE(step.splitPinchedVertices());
+    EXPECT_EQ(step.faces.size(), faces.size());
+}
+
 TEST(SplitSide, InterpolatesTheAttributes) {
     VNMesh mesh = toVNMesh(makeBox());
     const VNEdge edge = mesh.edges[0];
