@@ -92,8 +92,8 @@ private:
                 join(spoke[0].corner, spoke[1].corner);
             }
         });
-        // A fan that is open at a spoke is joined to others there, until it closes. That may open
-        // none elsewhere.
+        // A fan that is open at a spoke is joined to others there, until it closes. Joining fans
+        // never opens one at another spoke.
         for (bool joined = true; joined;) {
             joined = false;
             forEachSpoke([&](std::span<const SpokeEnd> spoke) {
