@@ -52,11 +52,17 @@ TEST(Weld, GroupsRoundTheFirstVertexAndSparesTheExcluded) {
 TEST(Tessellation, KeepsTheShapeClosedAlsoWhereFourFacesShareAnEdge) {
     const Voxel touchingAlongAnEdge[] = {{0, 0, 0}, {1, 1, 0}};
     const VNMesh original = toVNMesh(makeVoxels(touchingAlongAnEdge, 2));
+    // The voxels share the vertices of that edge, which is no fault of the tessellation.
+    const auto closedFigures = [](const VNMesh& mesh) {
+        MeshFigures figures = measure(mesh);
+        figures.nonManifoldVertices = 0;
+        return figures;
+    };
     for (int every = 1; every <= original.numFaces(); ++every) {
         VNMesh mesh = original;
         ASSERT_TRUE(
             mesh.tessellateFaces(bitsWhere(24, [&](int i) { return (i + 1) % every == 0; })));
-        EXPECT_EQ(faultsOf(measure(mesh), measure(original)), "") << every;
+        EXPECT_EQ(faultsOf(closedFigures(mesh), closedFigures(original)), "") << every;
         EXPECT_FALSE(mesh.hasMapChannels());
     }
 }
@@ -70,6 +76,42 @@ TEST(Tessellation, SplitsNeighboursAlongHiddenEdges) {
     mesh.buildPolygons();
     // The middle of the split face and its corner between two visible sides are cut off.
     EXPECT_EQ(mesh.polygons.size(), 6 + 2);
+}
+
+TEST(SplitPinchedVertices, GivesEachShellItsOwnVerticesAndKeepsItClosed) {
+    struct Case {
+        const char* name;
+        std::vector<Voxel> voxels;
+        int pieces;
+    };
+    const Case cases[] = {
+        {"touching at a corner", {{0, 0, 0}, {1, 1, 1}}, 2},
+        {"touching along an edge", {{0, 0, 0}, {1, 1, 0}}, 2},
+        // A ring that closes on an edge: one shell, which touches itself there.
+        {"one shell along an edge", {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}, 1},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const VNMesh original = toVNMesh(makeVoxels(entry.voxels, 2));
+        ASSERT_GT(measure(original).nonManifoldVertices, 0);
+        VNMesh mesh = original;
+        EXPECT_TRUE(mesh.splitPinchedVertices());
+        const MeshFigures figures = measure(mesh);
+        EXPECT_EQ(faultsOf(figures, measure(original)), "");
+        EXPECT_EQ(figures.pieces, entry.pieces);
+        EXPECT_EQ(mesh.numFaces(), original.numFaces());
+        for (int f = 0; f < mesh.numFaces(); ++f) {
+            EXPECT_EQ(mesh.cornerPositions(mesh.face(f)),
+                      original.cornerPositions(original.face(f)));
+        }
+        EXPECT_TRUE(mesh.has(ContentVertexFaces));
+        EXPECT_FALSE(mesh.has(ContentEdges));
+    }
+
+    VNMesh step = toVNMesh(makeVoxels(std::vector<Voxel>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, 2));
+    const std::vector<VNFace> faces = step.faces;
+    EXPECT_FALSE(step.splitPinchedVertices());
+    EXPECT_EQ(step.faces.size(), faces.size());
 }
 
 TEST(SplitSide, InterpolatesTheAttributes) {

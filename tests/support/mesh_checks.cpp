@@ -80,6 +80,53 @@ std::vector<int> piecesOf(const Host::Mesh& mesh) {
     return parent;
 }
 
+/// Each corner's root is shared by the corners of its fan at their vertex.
+class CornerFans {
+public:
+    explicit CornerFans(const Host::Mesh& mesh) : mesh_(mesh), parent_(3 * mesh.faces.size()) {
+        std::iota(parent_.begin(), parent_.end(), 0);
+    }
+
+    /// Joins the two faces of an edge that only they use, one each way, at both of its ends.
+    void addEdge(std::span<const Side> edge) {
+        if (edge.size() != 2 || edge[0].direction + edge[1].direction != 0 ||
+            edge[0].direction == 0) {
+            return;
+        }
+        for (const int vertex : {edge[0].low, edge[0].high}) {
+            parent_[root(cornerAt(edge[0].face, vertex))] = root(cornerAt(edge[1].face, vertex));
+        }
+    }
+
+    int countNonManifold() {
+        std::vector<int> fanOf(mesh_.verts.size(), -1);
+        std::vector<bool> counted(mesh_.verts.size());
+        int count = 0;
+        for (int corner = 0; corner < std::ssize(parent_); ++corner) {
+            const int vertex = mesh_.faces[corner / 3].v[corner % 3];
+            const int fan = root(corner);
+            if (fanOf[vertex] < 0) fanOf[vertex] = fan;
+            if (fanOf[vertex] == fan || counted[vertex]) continue;
+            counted[vertex] = true;
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    int cornerAt(int face, int vertex) const {
+        const auto& v = mesh_.faces[face].v;
+        return 3 * face + static_cast<int>(std::ranges::find(v, vertex) - v.begin());
+    }
+    int root(int i) {
+        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+
+    const Host::Mesh& mesh_;
+    std::vector<int> parent_;
+};
+
 template <class MayFold>
 void markFolds(const Host::Mesh& mesh, std::span<const Side> edge, const MayFold& mayFold,
                std::vector<bool>& folded) {
@@ -111,7 +158,9 @@ MeshFigures measure(const Host::Mesh& mesh, std::optional<int> innerMaterial,
     };
     const std::vector<int> pieceOf = piecesOf(mesh);
     std::vector<bool> used(mesh.verts.size()), open(mesh.verts.size()), folded(mesh.faces.size());
+    CornerFans fans(mesh);
     forEachEdge(mesh, [&](std::span<const Side> edge) {
+        fans.addEdge(edge);
         int balance = 0;
         for (const Side& side : edge) balance += side.direction;
         used[pieceOf[edge[0].low]] = true;
@@ -119,7 +168,8 @@ MeshFigures measure(const Host::Mesh& mesh, std::optional<int> innerMaterial,
         markFolds(mesh, edge, mayFold, folded);
     });
 
-    MeshFigures figures{mesh.getNumFaces(), countSet(used), countSet(open)};
+    MeshFigures figures{mesh.getNumFaces(), countSet(used), countSet(open),
+                        fans.countNonManifold()};
     figures.finite = std::ranges::all_of(
         mesh.verts, [](const Host::Point3& p) { return VNPoint3(p.x, p.y, p.z).isFinite(); });
     for (int face = 0; face < mesh.getNumFaces(); ++face) {
@@ -140,6 +190,9 @@ std::string faultsOf(const MeshFigures& result) {
     std::ostringstream faults;
     if (!result.finite) faults << "a vertex is not finite; ";
     if (result.openPieces > 0) faults << result.openPieces << " of " << result.pieces << " open; ";
+    if (result.nonManifoldVertices > 0) {
+        faults << result.nonManifoldVertices << " non-manifold vertices; ";
+    }
     return faults.str();
 }
 

@@ -17,6 +17,9 @@ struct MeshFigures {
     int faces = 0;
     int pieces = 0;      ///< Sets of faces joined through shared vertices.
     int openPieces = 0;  ///< Those with an edge that is used more often one way than the other.
+    /// Vertices whose faces do not form one fan, in which each face follows the next across a side
+    /// that only the two share: where shells touch, or one shell touches itself.
+    int nonManifoldVertices = 0;
     bool finite = true;
     double volume = 0;
     double area = 0;
@@ -32,9 +35,11 @@ MeshFigures measure(const Host::Mesh& mesh, std::optional<int> innerMaterial = {
 MeshFigures measure(const VNMesh& mesh, std::optional<int> innerMaterial = {});
 
 /// What keeps `result` from being a sound fracture of `input`; empty when nothing does. Its pieces
-/// must be closed, hold the input's volume and outer area to 0.1%, and have next to no folds.
+/// must be closed and manifold, hold the input's volume and outer area to 0.1%, and have next to no
+/// folds.
 std::string faultsOf(const MeshFigures& result, const MeshFigures& input);
-/// The same for a result that may have lost or gained material: it need only be finite and closed.
+/// The same for a result that may have lost or gained material: it need only be finite, closed and
+/// manifold.
 std::string faultsOf(const MeshFigures& result);
 
 Host::Mesh toHostMesh(const VNMesh& mesh);

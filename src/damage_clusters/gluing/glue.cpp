@@ -168,6 +168,8 @@ void glueElements(VNMesh& mesh, ElementSpan elements, std::span<Cluster* const> 
     }
     flagLooseFaces(mesh, params.tolerance * params.tolerance);
     sweep(mesh);
+    // Fragments of one group may also meet at a lone point or edge, which the seams then share.
+    if (hasSeams) mesh.splitPinchedVertices();
 }
 
 }  // namespace Vitrane::VNShatter

@@ -16,8 +16,9 @@ struct GlueParams {
 /// cluster of `glue`: the faces between them go, and their seams are closed.
 ///
 /// Works on the mesh of any stage, since each face names its own element and side. Closed fragments
-/// give closed pieces, whatever the parameters. Keeps the map channels and normals, and leaves the
-/// vertices of the seams selected. With both lists empty it changes nothing.
+/// give closed pieces, whatever the parameters, and pieces that only touch share no vertex. Keeps
+/// the map channels and normals, and leaves the vertices of the seams selected. With both lists
+/// empty it changes nothing.
 void glueElements(VNMesh& mesh, ElementSpan elements, std::span<Cluster* const> removal,
                   std::span<Cluster* const> glue, const GlueParams& params);
 

@@ -114,6 +114,9 @@ VNMesh& Carver::carve(const VNMesh& piece, std::span<SidePlane> planes, bool del
     setEdgeVisibility();
     if (deleteCollinear) cleaner_.removeCollinearVertices(fragment_);
     removeUnusedVertices(fragment_);
+    // Where a plane passes through a saddle of the input, the cell holds parts that only touch at
+    // a point or along an edge. Each shell gets vertices of its own.
+    fragment_.splitPinchedVertices();
     return fragment_;
 }
 

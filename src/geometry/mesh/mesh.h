@@ -278,6 +278,13 @@ public:
     bool weldByDistanceExcluding(std::span<const int> selection, float radius,
                                  VNBitSet& weldedAway);
 
+    /// Gives each fan of faces around a vertex a vertex of its own, so that every vertex has one
+    /// fan, and shells that only touch at a point or along an edge share no vertex. A face follows
+    /// another across a side that only the two share, one each way; where more share it, across
+    /// the part of the solid that they enclose. Keeps the faces, their attributes, a closed mesh
+    /// closed and the corner lists current; drops the other topology and the vertex tree. Says
+    /// whether a vertex was added.
+    bool splitPinchedVertices();
     /// Makes one face two, which meet at an existing vertex on the side that starts at the given
     /// corner. The face across that side stays as it is. Keeps the attributes and corner lists.
     void splitSide(VNFaceCorner side, int vertex);

@@ -75,6 +75,28 @@ VNMesh rightPart(const VNMesh& source, const SliceParams& params = usual) {
     return slice(source, bricks, params)->mesh;
 }
 
+/// A prism on a rhombus, whose top rises and falls twice around a saddle at the origin. Above
+/// the plane z = 0 lie two parts that touch only there.
+Host::Mesh makeSaddle() {
+    Host::Mesh mesh;
+    const float ring[4][2] = {{20, 0}, {0, 20}, {-20, 0}, {0, -20}};
+    mesh.verts.push_back({0, 0, 0});
+    for (int i = 0; i < 4; ++i) mesh.verts.push_back({ring[i][0], ring[i][1], i % 2 ? -10.f : 10});
+    for (int i = 0; i < 4; ++i) mesh.verts.push_back({ring[i][0], ring[i][1], -30});
+    const auto add = [&](int a, int b, int c) {
+        mesh.faces.push_back({{a, b, c}, 1, Host::Face::allEdgesVisible});
+    };
+    for (int i = 0; i < 4; ++i) {
+        const int top = 1 + i, nextTop = 1 + (i + 1) % 4;
+        add(0, top, nextTop);
+        add(top, top + 4, nextTop + 4);
+        add(top, nextTop + 4, nextTop);
+    }
+    add(5, 7, 6);
+    add(5, 8, 7);
+    return mesh;
+}
+
 TEST(SliceElements, FragmentsAreClosedAndHoldTheInput) {
     const Host::Matrix3 farAway = Host::TransMatrix({30000, -9000, 0});
     const struct {
@@ -91,6 +113,10 @@ TEST(SliceElements, FragmentsAreClosedAndHoldTheInput) {
         {"faces that graze the planes",
          transformed(makeBox({100, 100, 100}, 2), Host::RotationMatrix({1.5e-5f, 0, 2e-5f, 1})),
          wall(6, 25, VNPoint3(-75)), 0.1f},
+        {"a saddle on a plane",
+         makeSaddle(),
+         {Brick(0, {{-99, -99, 0}, VNPoint3(99)}), Brick(1, {VNPoint3(-99), {99, 99, 0}})},
+         1e-3f},
     };
     for (auto [name, shape, bricks, tolerance] : cases) {
         SCOPED_TRACE(name);
