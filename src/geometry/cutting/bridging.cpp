@@ -18,6 +18,10 @@ public:
         }
         std::ranges::stable_sort(order);
         for (const auto& [key, hole] : order) holes_.push_back(addRing(cap.contour(hole)));
+        holeOf_.assign(nodes_.size(), joinedRing);
+        for (int h = 0; h < std::ssize(holes_); ++h) {
+            std::fill(holeOf_.begin() + holes_[h].begin, holeOf_.begin() + holes_[h].end, h);
+        }
 
         const int count = static_cast<int>(nodes_.size());
         const int capacity = count + 2 * static_cast<int>(holes_.size());
@@ -28,7 +32,10 @@ public:
     std::vector<VNPolyPoint> run() {
         for (const Run& hole : holes_) {
             splice(shortestBridge(hole));
-            for (int i = hole.begin; i < hole.end; ++i) joined_.update(i, pointBox(i));
+            for (int i = hole.begin; i < hole.end; ++i) {
+                joined_.update(i, pointBox(i));
+                holeOf_[i] = joinedRing;
+            }
         }
         std::vector<VNPolyPoint> polygon;
         polygon.reserve(nodes_.size());
@@ -46,6 +53,15 @@ private:
     struct Run {
         int begin, end;
     };
+    /// A node of another hole at an end of a bridge, and whether the bridge leaves it for the cap.
+    struct Touch {
+        int hole;
+        bool atHoleEnd;
+        bool opens;
+        auto operator<=>(const Touch&) const = default;
+    };
+    /// In `holeOf_`, for the outer contour and the holes already spliced into it.
+    static constexpr int joinedRing = -1;
     struct VNCapBridge {
         int inHole = -1;
         int inRing = 0;
@@ -95,12 +111,35 @@ private:
         const auto meets = [&](const Box2d& box) {
             return span.overlaps(box) && box.reachLeftOf(a, b) >= 0 && box.reachLeftOf(b, a) >= 0;
         };
-        return !edges_.any(meets, [&](int i) {
+        thread_local std::vector<Touch> touches;
+        touches.clear();
+        const bool crosses = edges_.any(meets, [&](int i) {
             const Point2d &p = pos(i), &q = pos(nodes_[i].next);
+            if (holeOf_[i] != joinedRing && holeOf_[i] != holeOf_[inHole] && (p == a || p == b)) {
+                touches.push_back({holeOf_[i], p == a, opensTowards(i, p == a ? b : a)});
+            }
             const double side = leftOf(a, b, p);
             if (side == 0) return (p - a).dot(p - b) < 0;
             return side * leftOf(a, b, q) < 0 && leftOf(p, q, a) * leftOf(p, q, b) < 0;
         });
+        return !crosses && !entersTouchingHole(touches);
+    }
+
+    /// A hole that is not yet joined may touch the bridge's ends without crossing it. The bridge
+    /// must then leave each end through a wedge that this hole leaves to the cap, or it would run
+    /// through the hole, from corner to corner.
+    static bool entersTouchingHole(std::vector<Touch>& touches) {
+        std::ranges::sort(touches);
+        for (auto group = touches.begin(); group != touches.end();) {
+            const auto end = std::ranges::find_if(group, touches.end(), [&](const Touch& touch) {
+                return touch.hole != group->hole || touch.atHoleEnd != group->atHoleEnd;
+            });
+            if (std::none_of(group, end, [](const Touch& touch) { return touch.opens; })) {
+                return true;
+            }
+            group = end;
+        }
+        return false;
     }
 
     /// The first point before or after a node that lies elsewhere.
@@ -126,6 +165,7 @@ private:
         const int holeCopy = static_cast<int>(nodes_.size()), ringCopy = holeCopy + 1;
         nodes_.push_back({hole.point, hole.prev, ringCopy});
         nodes_.push_back({ring.point, holeCopy, ring.next});
+        holeOf_.resize(nodes_.size(), joinedRing);
         nodes_[hole.prev].next = holeCopy;
         nodes_[ring.next].prev = ringCopy;
         nodes_[bridge.inRing].next = bridge.inHole;
@@ -140,8 +180,9 @@ private:
     double winding_;
     std::vector<Node> nodes_;
     std::vector<Run> holes_;
-    BoxTree edges_;   ///< The edge that leaves each node.
-    BoxTree joined_;  ///< The nodes that belong to the outer ring so far.
+    std::vector<int> holeOf_;  ///< For each node, its hole in `holes_` or `joinedRing`.
+    BoxTree edges_;            ///< The edge that leaves each node.
+    BoxTree joined_;           ///< The nodes that belong to the outer ring so far.
 };
 
 }  // namespace

@@ -125,6 +125,11 @@ TEST(Triangulation, CoversValidContoursExactlyOnce) {
           {{1, 18}, {1, 19}, {19, 19}, {19, 18}},
           square(9.5, 16, 1, true)},
          1},
+        {"holes that touch each other and the outline, with a corner to corner way through one",
+         {{{0, 0}, {4, 0}, {5, 3}, {6, 0}, {10, 0}, {10, 10}, {0, 10}},
+          {{5, 3}, {2, 3}, {2, 6}, {5, 6}, {5.5, 4.5}},
+          {{5, 6}, {6, 7}, {7, 6}}},
+         1},
         {"thousands of points, hundreds of holes", sieve(), 1},
     };
     for (const auto& [name, outlines, groups] : cases) {
