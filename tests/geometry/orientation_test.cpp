@@ -57,6 +57,9 @@ TEST(Orientation, TurnsEachClosedShellToFaceOutOfItsSolid) {
          turned(toVNMesh(makeSphere(50, 12)), [](int f) { return f % 3 == 1; }),
          measure(toVNMesh(makeSphere(50, 12))).volume, (makeSphere(50, 12).getNumFaces() + 1) / 3},
         {"inside out", insideOut(box(100)), cube, 12},
+        // Enough faces that their turns are counted in several blocks.
+        {"a sphere of many faces inside out", insideOut(toVNMesh(makeSphere(50, 96))),
+         measure(toVNMesh(makeSphere(50, 96))).volume, makeSphere(50, 96).getNumFaces()},
         {"a cavity facing in", joined(box(100), insideOut(box(40))), cube - cavity, 0},
         {"a cavity facing out", joined(box(100), box(40)), cube - cavity, 12},
         {"all of it inside out", joined(insideOut(box(100)), box(40)), cube - cavity, 24},

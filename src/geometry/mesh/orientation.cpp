@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/mesh/mesh.h"
+#include "geometry/parallel.h"
 
 // Shells are found by breadth-first search over the edges of two faces; winding numbers are sums of
 // the solid angles of the faces (van Oosterom and Strackee); all sums run in double, in face order.
@@ -56,29 +57,47 @@ struct EdgeRuns {
 };
 
 EdgeRuns gatherEdges(const VNMesh& mesh) {
+    // The sides are spread over their lower ends in face order, so that only the few sides at each
+    // vertex remain to be sorted, by their higher ends.
+    const auto forEachSide = [&](const auto& visit) {
+        for (int f = 0; f < mesh.numFaces(); ++f) {
+            const VNFace& face = mesh.face(f);
+            if (face.isDeleted()) continue;
+            for (int k = 0; k < 3; ++k) {
+                const int a = face.v[k], b = face.v[nextCorner(k)];
+                if (a != b) visit(Side{std::min(a, b), std::max(a, b), f, k, a < b});
+            }
+        }
+    };
+    std::vector<int> lowStarts(mesh.numVertices() + 1, 0);
+    forEachSide([&](const Side& side) { ++lowStarts[side.low + 1]; });
+    for (int v = 0; v < mesh.numVertices(); ++v) lowStarts[v + 1] += lowStarts[v];
+    const int sideCount = lowStarts.back();
+
     EdgeRuns edges;
-    edges.sides.reserve(3 * mesh.faces.size());
-    for (int f = 0; f < mesh.numFaces(); ++f) {
-        const VNFace& face = mesh.face(f);
-        if (face.isDeleted()) continue;
-        for (int k = 0; k < 3; ++k) {
-            const int a = face.v[k], b = face.v[nextCorner(k)];
-            if (a == b) continue;
-            edges.sides.push_back({std::min(a, b), std::max(a, b), f, k, a < b});
-        }
-    }
+    edges.sides.resize(sideCount);
+    std::vector<int> filled(lowStarts.begin(), lowStarts.end() - 1);
+    forEachSide([&](const Side& side) { edges.sides[filled[side.low]++] = side; });
     // No two sides have the same key, so the order does not depend on the sort.
-    std::ranges::sort(edges.sides, [](const Side& a, const Side& b) {
-        return std::pair(a.edgeKey(), 3 * a.face + a.corner) <
-               std::pair(b.edgeKey(), 3 * b.face + b.corner);
-    });
-    for (int i = 0; i < std::ssize(edges.sides); ++i) {
+    guardedParallelFor(
+        0, mesh.numVertices(),
+        [&](int v) {
+            std::sort(edges.sides.begin() + lowStarts[v], edges.sides.begin() + lowStarts[v + 1],
+                      [](const Side& a, const Side& b) {
+                          return std::pair(a.high, 3 * a.face + a.corner) <
+                                 std::pair(b.high, 3 * b.face + b.corner);
+                      });
+        },
+        mediumGrain);
+    const auto startsRun = [&](int i) {
         const Side& side = edges.sides[i];
-        if (i == 0 || side.low != edges.sides[i - 1].low || side.high != edges.sides[i - 1].high) {
-            edges.starts.push_back(i);
-        }
-    }
-    edges.starts.push_back(static_cast<int>(edges.sides.size()));
+        return static_cast<int>(i == 0 || side.edgeKey() != edges.sides[i - 1].edgeKey());
+    };
+    edges.starts.resize(sideCount + 1);
+    const int runs =
+        guardedNumber(0, sideCount, startsRun, [&](int i, int run) { edges.starts[run] = i; });
+    edges.starts.resize(runs + 1);
+    edges.starts.back() = sideCount;
     return edges;
 }
 
@@ -622,6 +641,17 @@ Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& she
     return parting;
 }
 
+/// Whether each edge has two sides that run opposite ways, which makes each set of faces that
+/// they join a closed shell whose faces agree.
+bool isConsistentlyClosed(const EdgeRuns& edges) {
+    const auto check = [&](bool& consistent, int e) {
+        const std::span<const Side> run = edges.run(e);
+        consistent = consistent && run.size() == 2 && run[0].rising != run[1].rising;
+    };
+    return guardedReduce(0, edges.count(), true, check,
+                         [](bool& all, bool block) { all = all && block; });
+}
+
 /// Whether each edge is used as often in one direction as in the other.
 bool isBalanced(const EdgeRuns& edges, const Shells& shells) {
     for (int e = 0; e < edges.count(); ++e) {
@@ -636,23 +666,34 @@ bool isBalanced(const EdgeRuns& edges, const Shells& shells) {
 
 VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options) {
     const EdgeRuns edges = gatherEdges(mesh);
-    Shells shells = findShells(mesh, edges);
-    const std::vector<char> open =
-        openGroups(edges, shells, shells.count(), [](int shell) { return shell; });
-    faceOutOfSolid(mesh, shells, open);
-
-    VNOrientation result{.closed = isBalanced(edges, shells)};
-    // The sides name corners as they were before the turns.
-    if (options.partSheets) {
-        const Parting parting = splitCrowdedEdges(mesh, edges, shells);
-        result.splitEdges = parting.crowdedEdges;
-        result.ambiguous = parting.ambiguous;
+    Shells shells;
+    VNOrientation result;
+    if (isConsistentlyClosed(edges)) {
+        // Every shell is closed and its faces agree already: no sheets to join, none to part.
+        shells = joinFaces(mesh, edges);
+        faceOutOfSolid(mesh, shells, std::vector<char>(shells.count(), 0));
+        result.closed = true;
+    } else {
+        shells = findShells(mesh, edges);
+        const std::vector<char> open =
+            openGroups(edges, shells, shells.count(), [](int shell) { return shell; });
+        faceOutOfSolid(mesh, shells, open);
+        result.closed = isBalanced(edges, shells);
+        // The sides name corners as they were before the turns.
+        if (options.partSheets) {
+            const Parting parting = splitCrowdedEdges(mesh, edges, shells);
+            result.splitEdges = parting.crowdedEdges;
+            result.ambiguous = parting.ambiguous;
+        }
     }
-    for (int f = 0; f < mesh.numFaces(); ++f) {
-        if (!shells.turned[f]) continue;
+    // Each turn touches its own face's records alone.
+    const auto turn = [&](int& turned, int f) {
+        if (!shells.turned[f]) return;
         turnFace(mesh, f);
-        ++result.turnedFaces;
-    }
+        ++turned;
+    };
+    const auto add = [](int& total, int block) { total += block; };
+    result.turnedFaces = guardedReduce(0, mesh.numFaces(), 0, turn, add);
     if (result.changed()) mesh.invalidate(ContentTopology | ContentSpatial);
     return result;
 }
