@@ -97,19 +97,25 @@ TEST(Gluing, CapsThePartOfASideThatOnlyOneNeighbourHas) {
 }
 
 TEST(Gluing, KeepsAPlateThinnerThanTheWeldThreshold) {
-    // The middle fragment has no vertex off the seams, so welding across the plate would lay its
-    // top on its bottom.
-    constexpr float thickness = 0.05f;
+    // The middle fragment has no vertex off the seams, and lies off its neighbours by more than a
+    // sixteenth of the plate's thickness, so the weld reaches across the plate before it reaches
+    // the other side of a seam.
+    constexpr float thickness = 0.05f, offset = 0.012f;
     CubeGrid grid(3, 1);
     VNMesh mesh(ContentFaces | ContentAttributes);
     for (const ShatterElement* cube : grid.elements) {
-        mesh.append(fragmentOf(*cube, 1, cubeSize, thickness));
+        VNMesh fragment = fragmentOf(*cube, 1, cubeSize, thickness);
+        if (cube->id() == 1) {
+            for (VNVertex& vertex : fragment.vertices) vertex.pos.x += offset;
+        }
+        mesh.append(fragment);
     }
     glueElements(mesh, grid.elements, {}, clustersOf(grid.root), defaults);
 
     const MeshFigures figures = measure(mesh);
-    EXPECT_EQ(faultsOf(figures, measure(makeBox({3 * cubeSize, cubeSize, thickness}))), "");
+    EXPECT_EQ(faultsOf(figures), "");
     EXPECT_EQ(figures.pieces, 1);
+    EXPECT_NEAR(figures.volume, 3 * cubeSize * cubeSize * thickness, 1e-3);
     EXPECT_EQ(mesh.numVertices(), 8 + 8);
 }
 
