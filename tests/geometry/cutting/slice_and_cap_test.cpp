@@ -180,6 +180,28 @@ TEST(Cap, ClosesHolesAsTheFacesAroundThemWind) {
     }
 }
 
+TEST(Cap, ClosesEachPartOnItsOwn) {
+    // Two rings, a narrower one stacked on a wider one, open where they meet. Their four loops lie
+    // within one another, and in one plane as far as the tolerance can tell.
+    const Voxel ring[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0},
+                          {2, 2, 0}, {1, 2, 0}, {0, 2, 0}, {0, 1, 0}};
+    constexpr float gap = 1e-4f;
+    VNMesh mesh = toVNMesh(makeVoxels(ring, 10));
+    std::vector<int> partOfVertex(mesh.numVertices());
+    Host::Matrix3 narrower = Host::ScaleMatrix({0.8f, 0.8f, 0.8f});
+    narrower.SetTrans({3, 3, 10 + gap});
+    mesh.append(toVNMesh(transformed(makeVoxels(ring, 10), narrower)));
+    partOfVertex.resize(mesh.numVertices(), 1);
+    const double volume = measure(mesh).volume;
+    openUp(mesh, [](const VNPoint3& p) { return p.z == 10 || p.z == 10 + gap; });
+    ASSERT_TRUE(mesh.capPlanes({.partOfVertex = partOfVertex}, 1e-3f, 1e-3f));
+
+    const MeshFigures figures = measure(mesh);
+    EXPECT_EQ(figures.pieces, 2);
+    EXPECT_EQ(figures.openPieces, 0);
+    EXPECT_NEAR(figures.volume, volume, 1e-2);
+}
+
 TEST(Cap, ExtendsThePartsThatAreKept) {
     VNMesh box = toVNMesh(makeBox());
     openUp(box, [](const VNPoint3& p) { return p.z == 50; });
