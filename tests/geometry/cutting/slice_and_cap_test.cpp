@@ -28,6 +28,10 @@ VNMesh triangle(const VNPoint3& a, const VNPoint3& b, const VNPoint3& c) {
     return mesh;
 }
 
+/// Eight voxels around an empty one.
+constexpr Voxel ring[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0},
+                          {2, 2, 0}, {1, 2, 0}, {0, 2, 0}, {0, 1, 0}};
+
 /// Removes the faces all of whose corners pass the test.
 template <class Test>
 void openUp(VNMesh& mesh, const Test& test) {
@@ -149,8 +153,6 @@ TEST(Cap, FollowsOrBypassesAHoleThatBreaksTheCut) {
 
 TEST(Cap, ClosesHolesAsTheFacesAroundThemWind) {
     using Opening = bool (*)(const VNPoint3&);
-    const Voxel ring[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0},
-                          {2, 2, 0}, {1, 2, 0}, {0, 2, 0}, {0, 1, 0}};
     const struct {
         const char* name;
         Host::Mesh shape;
@@ -183,8 +185,6 @@ TEST(Cap, ClosesHolesAsTheFacesAroundThemWind) {
 TEST(Cap, ClosesEachPartOnItsOwn) {
     // Two rings, a narrower one stacked on a wider one, open where they meet. Their four loops lie
     // within one another, and in one plane as far as the tolerance can tell.
-    const Voxel ring[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0},
-                          {2, 2, 0}, {1, 2, 0}, {0, 2, 0}, {0, 1, 0}};
     constexpr float gap = 1e-4f;
     VNMesh mesh = toVNMesh(makeVoxels(ring, 10));
     std::vector<int> partOfVertex(mesh.numVertices());
