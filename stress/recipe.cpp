@@ -291,6 +291,7 @@ private:
                 dice_.oneIn(2) ? dice_.among(coveringFactors) : dice_.among(crushingFactors);
             recipe_.gizmos.push_back({gizmo, offset, degrees, factors});
             if (gizmo != GizmoId::Lattice) continue;
+            recipe_.mayExceedLimit = degrees != Point3{};
 
             // Given points keep their places in the world, and so may leave the gizmo's box.
             if (!stays || !recipe_.points.empty() ||

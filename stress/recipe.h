@@ -43,6 +43,10 @@ struct Recipe {
     /// A setting lies at a bound or beyond, or the seeds may all miss the box: there
     /// the modifier may answer with its message.
     bool extreme = false;
+    /// The Lattice gizmo is turned. A cube joins the lattice when its turned box meets the
+    /// object's, and on a long object such boxes may call for more tetrahedra than the limit
+    /// allows.
+    bool mayExceedLimit = false;
 };
 
 /// Needs the plug-in loaded, for the ranges of its parameters.

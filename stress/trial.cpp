@@ -7,6 +7,7 @@
 
 #include <oneapi/tbb/global_control.h>
 
+#include "engine/bridge/exceptions.h"
 #include "pipeline/shatter.h"
 #include "platform/host/objects/particles.h"
 #include "platform/host/objects/shape.h"
@@ -144,7 +145,9 @@ public:
     void judge(const Outcome& outcome, bool mustSucceed, bool keepsMaterial) {
         const Input& input = recipe_.input;
         if (!outcome.message.empty()) {
-            if (input.solid && mustSucceed && !input.meant) {
+            const bool overLimit = recipe_.mayExceedLimit &&
+                                   outcome.message == VNShatter::MaxTetRestrictException().message;
+            if (input.solid && mustSucceed && !input.meant && !overLimit) {
                 faults_ += "gave up: " + outcome.message + "; ";
             }
             return;

@@ -119,6 +119,37 @@ TEST(Gluing, KeepsAPlateThinnerThanTheWeldThreshold) {
     EXPECT_EQ(mesh.numVertices(), 8 + 8);
 }
 
+/// The faces of the fragments of one cluster, alone.
+VNMesh pieceOf(VNMesh mesh, const Cluster& cluster) {
+    mesh.deleteFacesAndOrphans(bitsWhere(mesh.numFaces(), [&](int face) {
+        const int element = mesh.face(face).shatterData().elementId;
+        return std::ranges::count(cluster.elements(), element, &ShatterElement::id) == 0;
+    }));
+    return mesh;
+}
+
+TEST(Gluing, CapsEachPieceApartWhereTheSeamsOfTwoShareAPlane) {
+    // Slabs thinner than the rounding of their size put the seams of both pieces in one plane,
+    // where the narrower slabs leave rings open that lie within one another.
+    CubeGrid grid(4, 1);
+    ClusterLevel& level = grid.level(ClusterKind::Half);
+    const std::array pieces{&level.addCluster(), &level.addCluster()};
+    for (ShatterElement* cube : grid.elements) pieces[cube->id() / 2]->addElement(cube);
+    VNMesh mesh(ContentFaces | ContentAttributes);
+    for (const ShatterElement* cube : grid.elements) {
+        mesh.append(fragmentOf(*cube, 1, std::array{5.0f, 3.0f, 4.0f, 2.0f}[cube->id()]));
+    }
+    for (VNVertex& vertex : mesh.vertices) vertex.pos.x *= 1e-7f;
+    glueElements(mesh, grid.elements, {}, pieces, {defaults.weldThreshold, 1e-9f});
+
+    EXPECT_EQ(faultsOf(measure(mesh)), "");
+    for (const Cluster* piece : pieces) {
+        const MeshFigures figures = measure(pieceOf(mesh, *piece));
+        EXPECT_EQ(figures.pieces, 1);
+        EXPECT_EQ(figures.openPieces, 0);
+    }
+}
+
 TEST(Gluing, KeepsTheSidesTowardsFragmentsThatAreGone) {
     CubeGrid grid(5, 1);
     Cluster& doomed = grid.level(ClusterKind::Damage).addCluster();

@@ -125,8 +125,10 @@ public:
 
         mesh_.setAllVerticesSelected(false);
         for (const int vertex : open_) mesh_.vertex(vertex).flags |= VertexSelected;
-        mesh_.capPlanes({.keep = ContentAttributes, .vertexMask = VertexSelected}, tolerance,
-                        floatEpsilon);
+        mesh_.capPlanes({.keep = ContentAttributes,
+                         .vertexMask = VertexSelected,
+                         .partOfVertex = groupOfVertex_},
+                        tolerance, floatEpsilon);
         mesh_.setVertexSelection(seams);
 
         for (VNFace& face : std::span(mesh_.faces).subspan(firstCapFace)) {

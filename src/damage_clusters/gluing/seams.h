@@ -11,7 +11,9 @@ namespace Vitrane::VNShatter {
 /// Neighbouring fragments are cut independently, so the two sides of a seam agree only roughly, and
 /// each may have vertices that the other lacks. Gaps up to `threshold` are drawn shut, the
 /// narrowest first, and no vertex moves once its seam is closed. What is still open then is capped
-/// with faces like `innerFace`. Merged vertices are flagged as deleted, and collapsed faces stay.
+/// with faces like `innerFace`, each cap within one group and named after one of its fragments, so
+/// that every group stays closed on its own. Merged vertices are flagged as deleted, and collapsed
+/// faces stay.
 void closeSeams(VNMesh& mesh, std::span<const int> groupOfVertex, float threshold,
                 const VNFace& innerFace);
 

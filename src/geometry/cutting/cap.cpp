@@ -153,9 +153,14 @@ struct LoopPlane {
     }
 };
 
-/// Gives each loop to a larger one that may surround it in its plane, or else a plane of its own.
+/// Gives each loop to a larger one of its part that may surround it in its plane, or else a plane
+/// of its own.
 std::vector<VNCapPlane> borderLoopsByPlanes(const VNMesh& mesh, const BorderLoops& loops,
-                                            float eps) {
+                                            std::span<const int> partOfVertex, float eps) {
+    const auto samePart = [&](int a, int b) {
+        return partOfVertex.empty() ||
+               partOfVertex[loops[a].front()] == partOfVertex[loops[b].front()];
+    };
     std::vector<LoopPlane> fits;
     for (int i = 0; i < loops.size(); ++i) fits.emplace_back(mesh, loops[i]);
     std::vector<int> largestFirst(loops.size());
@@ -170,7 +175,7 @@ std::vector<VNCapPlane> borderLoopsByPlanes(const VNMesh& mesh, const BorderLoop
     for (const int i : largestFirst) {
         const Point2d centre = aslant(fits[i].centre);
         const auto adopts = [&](int founder) {
-            if (!fits[founder].holds(mesh, loops[i], eps)) return false;
+            if (!samePart(founder, i) || !fits[founder].holds(mesh, loops[i], eps)) return false;
             planes[founder].loops.push_back(i);
             return true;
         };
@@ -202,7 +207,7 @@ bool VNMesh::capPlanes(const VNCapOptions& options, float eps, float relErr) {
     BorderLoops loops;
     loops.find(*this, options);
     Capper capper(*this, options, eps, relErr);
-    for (const VNCapPlane& plane : borderLoopsByPlanes(*this, loops, eps)) {
+    for (const VNCapPlane& plane : borderLoopsByPlanes(*this, loops, options.partOfVertex, eps)) {
         capper.fill(plane.normal, plane.offset, loops, plane.loops);
     }
     return capper.finish();

@@ -65,6 +65,9 @@ struct VNCapOptions {
     std::uint32_t vertexMask = 0;  ///< For the flags of each of its ends.
     /// Where a hole leads a loop off the masked edges, the cap cuts across and leaves it open.
     bool bypassHoles = false;
+    /// When given, by vertex: loops whose first vertices lie in different parts are never capped
+    /// together, so that no cap joins two parts. Loops do not cross parts that share no vertex.
+    std::span<const int> partOfVertex;
 };
 
 /// The indexed triangle mesh on which every stage works.

@@ -28,6 +28,10 @@ VNMesh triangle(const VNPoint3& a, const VNPoint3& b, const VNPoint3& c) {
     return mesh;
 }
 
+/// Eight voxels around an empty one.
+constexpr Voxel ring[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0},
+                          {2, 2, 0}, {1, 2, 0}, {0, 2, 0}, {0, 1, 0}};
+
 /// Removes the faces all of whose corners pass the test.
 template <class Test>
 void openUp(VNMesh& mesh, const Test& test) {
@@ -149,8 +153,6 @@ TEST(Cap, FollowsOrBypassesAHoleThatBreaksTheCut) {
 
 TEST(Cap, ClosesHolesAsTheFacesAroundThemWind) {
     using Opening = bool (*)(const VNPoint3&);
-    const Voxel ring[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0},
-                          {2, 2, 0}, {1, 2, 0}, {0, 2, 0}, {0, 1, 0}};
     const struct {
         const char* name;
         Host::Mesh shape;
@@ -178,6 +180,26 @@ TEST(Cap, ClosesHolesAsTheFacesAroundThemWind) {
         EXPECT_NEAR(capped.area / whole.area, 1, volumeError);
         EXPECT_FALSE(mesh.capPlanes({}, 1e-3f, 1e-3f));
     }
+}
+
+TEST(Cap, ClosesEachPartOnItsOwn) {
+    // Two rings, a narrower one stacked on a wider one, open where they meet. Their four loops lie
+    // within one another, and in one plane as far as the tolerance can tell.
+    constexpr float gap = 1e-4f;
+    VNMesh mesh = toVNMesh(makeVoxels(ring, 10));
+    std::vector<int> partOfVertex(mesh.numVertices());
+    Host::Matrix3 narrower = Host::ScaleMatrix({0.8f, 0.8f, 0.8f});
+    narrower.SetTrans({3, 3, 10 + gap});
+    mesh.append(toVNMesh(transformed(makeVoxels(ring, 10), narrower)));
+    partOfVertex.resize(mesh.numVertices(), 1);
+    const double volume = measure(mesh).volume;
+    openUp(mesh, [](const VNPoint3& p) { return p.z == 10 || p.z == 10 + gap; });
+    ASSERT_TRUE(mesh.capPlanes({.partOfVertex = partOfVertex}, 1e-3f, 1e-3f));
+
+    const MeshFigures figures = measure(mesh);
+    EXPECT_EQ(figures.pieces, 2);
+    EXPECT_EQ(figures.openPieces, 0);
+    EXPECT_NEAR(figures.volume, volume, 1e-2);
 }
 
 TEST(Cap, ExtendsThePartsThatAreKept) {
