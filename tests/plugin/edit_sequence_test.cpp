@@ -61,7 +61,9 @@ const std::map<Param, Host::ParamRange> modestRanges{
 class EditRun {
 public:
     explicit EditRun(unsigned seed) : random_(seed) {
-        studio_.addNode(makeSphere(30, 6), "Source");
+        // The Object cloud's source: with more points than the damage's smallest island has
+        // fragments, and a ring on the equator that stays inside a box squeezed along Z.
+        studio_.addNode(makeSphere(30, 12), "Source");
         studio_.shatter(
             makeL(), VoronoiType::Random,
             {{damage_go, 1}, {damage_random, 20}, {clusters_go, 1}, {clusters_by_half_count, 2}});
