@@ -61,7 +61,9 @@ const std::map<Param, Host::ParamRange> modestRanges{
 class EditRun {
 public:
     explicit EditRun(unsigned seed) : random_(seed) {
-        studio_.addNode(makeSphere(30, 6), "Source");
+        // The Object cloud's source: with more points than the damage's smallest island has
+        // fragments, and a ring on the equator that stays inside a box squeezed along Z.
+        studio_.addNode(makeSphere(30, 12), "Source");
         studio_.shatter(
             makeL(), VoronoiType::Random,
             {{damage_go, 1}, {damage_random, 20}, {clusters_go, 1}, {clusters_by_half_count, 2}});
@@ -323,11 +325,16 @@ private:
     std::string switchStages() {
         const Subject shattered = subject();
         // A noise can leave a cloud without points, or the damage without anything to keep.
+        // Stretching squeezes the box that bounds the cells, but not the Custom and Object points,
+        // which can then all lie outside it.
         shattered.set({{fragment_go, 1},
                        {damage_opt_inv, 0},
                        {damage_all_inner, 0},
                        {damage_noise_type_ui, 0},
                        {voronoi_irr_noise_type, 0},
+                       {fragment_stretching_x, 0},
+                       {fragment_stretching_y, 0},
+                       {fragment_stretching_z, 0},
                        {preserve_normals, 1}});
         for (const Param stage : {damage_go, clusters_go, mesh_glue}) {
             shattered.set(stage, below(3) > 0);
