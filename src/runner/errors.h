@@ -4,7 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-/// The three ways in which a run ends early; each has its exit status.
+/// The three ways in which a run ends early that are not the program's own fault; each has its
+/// exit status.
 namespace Vitrane::Runner {
 
 /// A bad option or file. The text names it and gives the reason.

@@ -140,7 +140,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv) {
     Options options;
     CLI::App app("Vitrane Shatter breaks a mesh into closed fragments.", "vitrane");
     app.footer(
-        "Exit status: 0 done, 1 the modifier gave up, 2 a bad option or file, 130 cancelled.");
+        "Exit status: 0 done, 1 the modifier gave up, 2 a bad option or file, 3 an internal error, "
+        "130 cancelled.");
     declareOptions(app, options);
     try {
         app.parse(argc, argv);

@@ -165,8 +165,11 @@ ExitStatus runProgram(int argc, const char* const* argv) {
         return complain("cancelled", exitCancelled);
     } catch (const std::bad_alloc&) {
         return complain("out of memory", exitGaveUp);
-    } catch (const std::exception& error) {
+    } catch (const InputError& error) {
         return complain(error.what(), exitBadInput);
+    } catch (const std::exception& error) {
+        // Anything else is a fault of the program or its installation, not of what it was given.
+        return complain(std::string("internal error: ") + error.what(), exitInternal);
     }
 }
 

@@ -62,10 +62,11 @@ class Process {
 public:
     /// `arguments` are words for the shell, which runs the commands of `prelude` first.
     Process(const std::filesystem::path& folder, const std::string& arguments,
-            const std::string& prelude = "", const PseudoTerminal* terminal = nullptr) {
+            const std::string& prelude = "", const PseudoTerminal* terminal = nullptr,
+            const std::filesystem::path& program = VITRANE_PROGRAM) {
         streams_.write("err", "");
         const std::string command = "cd '" + folder.string() + "'\n" + prelude + "\nexec '" +
-                                    VITRANE_PROGRAM "' " + arguments + " >'" +
+                                    program.string() + "' " + arguments + " >'" +
                                     (streams_ / "out").string() + "' 2>'" +
                                     (streams_ / "err").string() + "'";
         id_ = fork();

@@ -326,6 +326,19 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
     }
 }
 
+TEST_F(Program, AFaultOfItsOwnIsNoFaultOfTheInput) {
+    // A copy of the program finds its plug-in beside it, and here that is no library.
+    std::filesystem::create_directories(folder / "bin");
+    std::filesystem::create_directories(folder / "lib");
+    std::filesystem::copy_file(VITRANE_PROGRAM, folder / "bin" / "vitrane");
+    folder.write("lib/libvitrane_plugin.so", "no library");
+    const Outcome outcome =
+        Testing::Process(folder.path(), "box.obj", "", nullptr, folder / "bin" / "vitrane").wait();
+    EXPECT_EQ(outcome.status, exitInternal);
+    EXPECT_THAT(outcome.err, ContainsRegex("^vitrane: internal error: .*libvitrane_plugin.so"));
+    EXPECT_EQ(countLines(outcome.err), 1) << outcome.err;
+}
+
 TEST_F(Program, AMaterialLibraryGoesBesideTheMesh) {
     folder.write("stone.mtl",
                  "# by hand\r\nnewmtl stone\r\nKd 0.5 0.4 0.3\r\nmap_Kd stone.png\r\n\r\n"

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <optional>
-#include <span>
-#include <vector>
+#include <memory>
 
 #include "engine/slicing/face_likeness.h"
-#include "geometry/cutting/polygon.h"
 #include "geometry/mesh/mesh.h"
 
 namespace Vitrane::VNShatter {
@@ -19,8 +16,9 @@ namespace Vitrane::VNShatter {
 class CollinearCleaner {
 public:
     /// The faces to be cleaned are inner ones, or name their face in `source`.
-    CollinearCleaner(const VNMesh& source, const Tolerances& tolerances)
-        : source_(source), tolerances_(tolerances) {}
+    CollinearCleaner(const VNMesh& source, const Tolerances& tolerances);
+    ~CollinearCleaner();
+    CollinearCleaner(CollinearCleaner&&) noexcept;
 
     /// For a mesh just sliced, whose new records begin at `firstVertex` and `firstFace`: removes
     /// the vertices that the cut made on diagonals inside one source face or one cap. Leaves the
@@ -31,62 +29,10 @@ public:
     /// Visible edges stay straight and visible.
     void removeCollinearVertices(VNMesh& mesh);
 
+    struct Workspace;
+
 private:
-    /// A face at a vertex v, as the triangle (v, from, to).
-    struct Wedge {
-        int from, to;
-        VNFaceCorner at;
-    };
-    using Wedges = std::span<const Wedge>;
-    enum class FanShape { Irregular, Open, Closed };
-
-    void listCorners(VNMesh& mesh, int firstVertex, int firstFace);
-    std::span<const VNFaceCorner> cornersAt(int vertex) const {
-        return corners_[vertex - firstVertex_];
-    }
-    /// Puts the live faces at a vertex into `fan_`, in order around it.
-    FanShape gatherFan(int vertex);
-    double distanceToLine(int vertex, int a, int b) const;
-    /// Appends copies of face `model` that fill the polygon outside the wedges; they must form a
-    /// chain. False, with nothing appended, when the copies would fold and are not `forced`.
-    bool refill(Wedges wedges, int model, bool forced);
-
-    void removeRun(int firstVertex);
-
-    bool removeVertex(int vertex);
-    /// Turns the fan to start at one end of a straight line through the vertex that runs along all
-    /// of its creases, and gives the wedge that starts at the other end.
-    std::optional<int> findLine(int vertex, FanShape shape);
-    bool isStraight(int vertex, int a, int b) const;
-    bool isSpokeVisible(const VNFaceCorner& at) const;
-    bool areAlike(int face, int other) const;
-    float sourceArea(int face) const;
-    /// Whether the source face is no wider than the tolerance.
-    bool isOfNeedle(int face) const;
-    bool refillSide(Wedges wedges, bool lineVisible);
-    /// The face that lies back to back with a new one, or -1.
-    int findTwin(int face) const;
-    /// Lists the corners of a new face. With a twin it encloses nothing, and both go.
-    void registerFace(int face);
-
-    const VNMesh& source_;
-    Tolerances tolerances_;
-
-    VNMesh* mesh_ = nullptr;
-    int firstVertex_ = 0;
-    VNVertexLists<VNFaceCorner> corners_;  ///< Of the vertices from `firstVertex_` on.
-    std::vector<Wedge> unordered_;
-    std::vector<Wedge> fan_;
-    std::vector<VNPolyPoint> polygon_;
-
-    /// A vertex of the border whose faces are all of one source face or cap.
-    struct BorderVertex {
-        int firstWedge = 0;  ///< In `borderWedges_`.
-        int wedgeCount = 0;  ///< Zero for any other vertex.
-    };
-    std::vector<BorderVertex> border_;
-    std::vector<Wedge> borderWedges_;
-    std::vector<int> run_;
+    std::unique_ptr<Workspace> workspace_;
 };
 
 }  // namespace Vitrane::VNShatter

@@ -9,6 +9,7 @@
 #include <oneapi/tbb/parallel_invoke.h>
 
 #include "engine/slicing/carver.h"
+#include "geometry/maths/precise.h"
 #include "geometry/parallel.h"
 
 namespace Vitrane::VNShatter {
