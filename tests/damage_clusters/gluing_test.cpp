@@ -21,13 +21,12 @@ constexpr float cubeSize = 5;
 constexpr double cubeVolume = cubeSize * cubeSize * cubeSize;
 constexpr GlueParams defaults{.weldThreshold = 0.1f, .tolerance = 0.001f};
 
-/// The fragment of a cube, with `segments` quads along each edge, `width` across in y and `height`
-/// in z. Sides without a neighbour count as the input's surface.
-VNMesh fragmentOf(const ShatterElement& cube, int segments = 1, float width = cubeSize,
-                  float height = 0) {
+/// The fragment of a cube, with `segments` quads along each edge. Sides without a neighbour count
+/// as the input's surface.
+VNMesh fragmentOf(const ShatterElement& cube, int segments = 1, float width = cubeSize) {
     const auto [x, y, z] = cube.center();
-    const Host::Point3 size{cubeSize, width, height > 0 ? height : width};
-    VNMesh mesh = toVNMesh(transformed(makeBox(size, segments), Host::TransMatrix({x, y, z})));
+    VNMesh mesh = toVNMesh(
+        transformed(makeBox({cubeSize, width, width}, segments), Host::TransMatrix({x, y, z})));
     for (int i = 0; i < mesh.numVertices(); ++i) {
         mesh.mapChannels[Host::textureChannel].verts[i] = mesh.position(i);
     }
@@ -94,29 +93,6 @@ TEST(Gluing, CapsThePartOfASideThatOnlyOneNeighbourHas) {
     EXPECT_NEAR(figures.volume, cubeVolume + 5 * 3 * 3, 1e-3);
     EXPECT_NEAR(figures.area - figures.outerArea, 5 * 5 - 3 * 3, 1e-3);
     EXPECT_TRUE(toHostMesh(mesh).hasValidIndices());
-}
-
-TEST(Gluing, KeepsAPlateThinnerThanTheWeldThreshold) {
-    // The middle fragment has no vertex off the seams, and lies off its neighbours by more than a
-    // sixteenth of the plate's thickness, so the weld reaches across the plate before it reaches
-    // the other side of a seam.
-    constexpr float thickness = 0.05f, offset = 0.012f;
-    CubeGrid grid(3, 1);
-    VNMesh mesh(ContentFaces | ContentAttributes);
-    for (const ShatterElement* cube : grid.elements) {
-        VNMesh fragment = fragmentOf(*cube, 1, cubeSize, thickness);
-        if (cube->id() == 1) {
-            for (VNVertex& vertex : fragment.vertices) vertex.pos.x += offset;
-        }
-        mesh.append(fragment);
-    }
-    glueElements(mesh, grid.elements, {}, clustersOf(grid.root), defaults);
-
-    const MeshFigures figures = measure(mesh);
-    EXPECT_EQ(faultsOf(figures), "");
-    EXPECT_EQ(figures.pieces, 1);
-    EXPECT_NEAR(figures.volume, 3 * cubeSize * cubeSize * thickness, 1e-3);
-    EXPECT_EQ(mesh.numVertices(), 8 + 8);
 }
 
 /// The faces of the fragments of one cluster, alone.

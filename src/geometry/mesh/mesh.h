@@ -275,8 +275,7 @@ public:
     /// their centroid, and removes the others. Collapsed faces stay. Says whether any merged.
     bool weldByDistance(const VNBitSet& selection, float radius);
     /// The same, but the merged vertices stay in the list and join `weldedAway`, whose members are
-    /// never welded, and no two vertices that an edge joins are merged: of those the nearer to the
-    /// group's first is taken. Successive calls share one set of corner lists.
+    /// never welded. Successive calls share one set of corner lists.
     bool weldByDistanceExcluding(const VNBitSet& selection, float radius, VNBitSet& weldedAway);
     /// The same for a selection given as ascending indices; costs nothing per unselected vertex.
     bool weldByDistanceExcluding(std::span<const int> selection, float radius,

@@ -89,44 +89,18 @@ bool VNMesh::weldByDistanceExcluding(std::span<const int> selection, float radiu
         points.push_back(position(vertex));
         open.push_back(!weldedAway[vertex] && !vertices[vertex].isDeleted());
     }
-    buildVertexFaces();
-    const auto joined = [&](int a, int b) {
-        return std::ranges::any_of(vertexFaces[a], [&](VNFaceCorner at) {
-            const VNFace& face = this->face(at.face);
-            return !face.isCollapsed() && std::ranges::find(face.v, b) != face.v.end();
-        });
-    };
-    const VNVertexIndex index(points);
-    bool welded = false;
-    std::vector<int> found, members;
-    for (int point = 0; point < std::ssize(points); ++point) {
-        if (!open[point]) continue;
-        index.findWithin(points[point], radius, found);
-        std::erase_if(found, [&](int member) { return !open[member]; });
-        const auto distance = [&](int member) {
-            return std::pair((points[member] - points[point]).lengthSquared(), member);
-        };
-        std::ranges::sort(found, {}, distance);
-        // Two ends of one edge are never welded: that would close a wall thinner than the radius
-        // instead of joining the sides of a seam. The nearest take their places first.
-        members.clear();
-        for (const int member : found) {
-            const int vertex = selection[member];
-            if (std::ranges::none_of(members, [&](int kept) { return joined(kept, vertex); })) {
-                members.push_back(vertex);
-                open.reset(member);
-            }
-        }
-        if (members.size() < 2) continue;
+    const auto merge = [&](std::vector<int>& members) {
+        for (int& member : members) member = selection[member];
+        buildVertexFaces();
         mergeVertices(*this, members);
         for (const int merged : std::span(members).subspan(1)) {
             moveCorners(*this, merged);
             weldedAway.set(merged);
         }
         invalidate(ContentEdges | ContentPolygons | ContentElements | ContentSpatial);
-        welded = true;
-    }
-    return welded;
+    };
+    return forEachGroup(
+        VNVertexIndex(points), open, radius, [&](int point) { return points[point]; }, merge);
 }
 
 }  // namespace Vitrane
