@@ -1,3 +1,4 @@
+#include "runner/pictures/leak_checks.h"
 #include "runner/program.h"
 
 int main(int argc, char** argv) {

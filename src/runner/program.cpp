@@ -19,8 +19,8 @@
 #include "runner/files/obj_writer.h"
 #include "runner/files/output_files.h"
 #include "runner/files/standard_stream.h"
-#include "runner/pictures/panel_picture.h"
-#include "runner/pictures/viewport.h"
+#include "runner/library_path.h"
+#include "runner/pictures/library.h"
 #include "runner/sample.h"
 #include "runner/setup.h"
 #include "runner/terminal/escape_key.h"
@@ -41,11 +41,6 @@ struct Results {
     std::string statistics;
     MaterialDefinitions materials;
 };
-
-fs::path pluginPath() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib" /
-           "libvitrane_plugin.so";
-}
 
 std::string statistics(const Host::Modifier& modifier) {
     std::ostringstream text;
@@ -68,7 +63,8 @@ Results shatter(const Options& options, const Setup& setup, StatusLine& statusLi
                     .statistics = statistics(artist.modifier()),
                     .materials = setup.materials};
     if (!options.view.empty()) results.drawing = artist.drawing(options.level);
-    if (!options.panel.empty()) results.panelPicture = panelPicture(artist.openPanel());
+    if (!options.panel.empty())
+        results.panelPicture = pictureLibrary().panelPicture(artist.openPanel());
 
     // The buttons come last, and Explode last of all, since it may delete the node.
     if (options.snapshot || options.explode) results.meshes.clear();
@@ -107,7 +103,7 @@ void writeFiles(const Options& options, const Results& results, StatusLine& stat
     }
     if (!options.save.empty()) files.open(options.save)(Host::SaveScene());
     if (!options.view.empty()) {
-        files.open(options.view)(viewportPicture(results.meshes, results.drawing));
+        files.open(options.view)(pictureLibrary().viewportPicture(results.meshes, results.drawing));
     }
     if (!options.panel.empty()) files.open(options.panel)(results.panelPicture);
     files.commit();
@@ -117,7 +113,7 @@ void run(Options options) {
     const int cores = tbb::info::default_concurrency();
     const tbb::global_control threadLimit(tbb::global_control::max_allowed_parallelism,
                                           std::min(options.threads.value_or(cores), cores));
-    const Host::PluginLibrary library(pluginPath());
+    const Host::PluginLibrary library(libraryPath("libvitrane_plugin.so"));
     Host::ClassDesc2& modifierClass = *library.classes().front();
     if (options.list) {
         listParameters(*modifierClass.paramBlockDescs().front(), rolloutChoices(modifierClass),

@@ -8,7 +8,7 @@
 #include "runner/errors.h"
 #include "runner/files/input_file.h"
 #include "runner/files/obj_import.h"
-#include "runner/files/png_reader.h"
+#include "runner/pictures/library.h"
 #include "runner/sample.h"
 
 namespace Vitrane::Runner {
@@ -138,8 +138,8 @@ Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass, StatusL
         setup.sources.push_back(&addNode(toObject(importObj(file, statusLine)), file.stem()));
     }
     if (!options.map.empty()) {
-        setup.map = std::make_shared<Host::BitmapTex>(parseFile(options.map, parsePng),
-                                                      options.map.filename());
+        setup.map = std::make_shared<Host::BitmapTex>(
+            parseFile(options.map, pictureLibrary().parsePng), options.map.filename());
     }
     return setup;
 }

@@ -2,16 +2,7 @@
 
 #include <stdexcept>
 
-#ifdef __SANITIZE_ADDRESS__
-// Cairo keeps its fonts until the process ends, and Fontconfig links their parts by offsets, which
-// the leak checker cannot follow.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so";
-}
-extern "C" const char* __lsan_default_options() {
-    return "print_suppressions=0";
-}
-#endif
+#include "runner/pictures/leak_checks.h"  // For the tests that draw in their own process.
 
 namespace Vitrane::Runner {
 
