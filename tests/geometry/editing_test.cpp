@@ -67,6 +67,20 @@ TEST(Tessellation, KeepsTheShapeClosedAlsoWhereFourFacesShareAnEdge) {
     }
 }
 
+TEST(Tessellation, KeepsTheTwoSidesOfASheetApart) {
+    // A cube with a sheet of two sides standing on one of its edges.
+    VNMesh mesh = toVNMesh(makeVoxels(std::vector<Voxel>{{0, 0, 0}}, 2));
+    const auto [a, b, c] = mesh.face(0).v;
+    const int tip = mesh.addVertex(mesh.position(a) + mesh.position(b) - mesh.position(c));
+    mesh.addFace(a, b, tip);
+    mesh.addFace(b, a, tip);
+    mesh.invalidate(ContentTopology);
+    const VNMesh original = mesh;
+    ASSERT_EQ(measure(original).nonManifoldVertices, 2);
+    ASSERT_TRUE(mesh.tessellateFaces(~VNBitSet(mesh.numFaces())));
+    EXPECT_EQ(faultsOf(measure(mesh), measure(original)), "");
+}
+
 TEST(Tessellation, SplitsNeighboursAlongHiddenEdges) {
     VNMesh mesh = toVNMesh(makeBox());
     EXPECT_FALSE(mesh.tessellateFaces(VNBitSet(12)));

@@ -292,7 +292,8 @@ public:
     /// corner. The face across that side stays as it is. Keeps the attributes and corner lists.
     void splitSide(VNFaceCorner side, int vertex);
     /// Splits the faces of the set into four and their neighbours to match, so that a closed mesh
-    /// stays closed. Drops the attributes and the topology. Says whether faces were added.
+    /// stays closed, and gives each shell vertices of its own. Drops the attributes and the
+    /// topology but the corner lists. Says whether faces were added.
     bool tessellateFaces(const VNBitSet& faceSet);
 
     /// Projects each face with a flag of `mask` onto the side of the gizmo's cube that it faces.

@@ -107,6 +107,9 @@ bool VNMesh::tessellateFaces(const VNBitSet& faceSet) {
     faces = std::move(result);
     invalidate(ContentTopology | ContentAttributes | ContentVertexTree | ContentTriangleTree);
     contentFlags |= ContentFaces;
+    // The two sides of a sheet share their sides, so their parts would share the midpoints and
+    // meet along the edges between them. Each side keeps vertices of its own.
+    splitPinchedVertices();
     return true;
 }
 
