@@ -64,7 +64,7 @@ private:
         set(fragment_seed, dice_.between(0, 9999));
         // Without margin and noise, the sides of the cubes lie in the sides of a box.
         const bool flush = dice_.oneIn(3);
-        set(offset, flush ? 0 : dice_.oneOf({0, 5, 5, 20, 50}));
+        const double margin = set(offset, flush ? 0 : dice_.oneOf({0, 5, 5, 20, 50}));
         set(noise_scale, flush ? 0 : dice_.oneOf({0, 30, 100}));
         drawStretching();
 
@@ -72,7 +72,27 @@ private:
             five ? std::array{num_cubes_x, num_cubes_y, num_cubes_z}
                  : std::array{fragment_density_x, fragment_density_y, fragment_density_z};
         const int commonCount = dice_.between(1, five ? 8 : 5);
-        for (Param count : counts) set(count, flush ? commonCount : dice_.between(1, 6));
+        const Point3 width = box_.Width();
+        double thinnestCell = std::numeric_limits<double>::infinity();
+        for (int axis = 0; axis < 3; ++axis) {
+            const double count = set(counts[axis], flush ? commonCount : dice_.between(1, 6));
+            const double side = width[axis] + margin * 0.01 * std::max({width.x, width.y, width.z});
+            thinnestCell = std::min(thinnestCell, side / count);
+        }
+        // Rounding a vertex to a float moves a face of its piece by up to half a step, which
+        // changes the volume of a piece t thick by up to step / 2t. Held to 0.1%, only lattices
+        // whose cells are at least 500 steps across must keep the material (no piece is thicker
+        // than its cell); finer ones need only stay closed.
+        if (thinnestCell < 500 * floatStepAt(box_)) recipe_.keepsMaterial = false;
+    }
+
+    /// The distance between neighbouring floats at the corner of `box` farthest from the origin.
+    static double floatStepAt(const Host::Box3& box) {
+        float reach = 0;
+        for (const Point3& corner : {box.pmin, box.pmax}) {
+            for (int axis = 0; axis < 3; ++axis) reach = std::max(reach, std::abs(corner[axis]));
+        }
+        return std::nextafter(reach, std::numeric_limits<float>::infinity()) - reach;
     }
 
     void drawGeneratedCloud() {
