@@ -30,6 +30,8 @@ struct Box2d {
         return min.x <= b.max.x && b.min.x <= max.x && min.y <= b.max.y && b.min.y <= max.y;
     }
     bool contains(const Point2d& p) const { return overlaps({p, p}); }
+    /// Also for a box of NaN.
+    bool isEmpty() const { return !(min.x <= max.x && min.y <= max.y); }
     /// Infinite for an empty box.
     double distanceSquared(const Point2d& p) const {
         return Point2d{std::max({min.x - p.x, p.x - max.x, 0.0}),
@@ -53,7 +55,7 @@ public:
         for (int item = 0; item < count; ++item) boxes_[leaves_ + item] = boxOf(item);
         for (int node = leaves_ - 1; node >= root; --node) refit(node);
     }
-    /// Gives every item an empty box, which no search finds.
+    /// Gives every item an empty box, which no search finds, whatever its test makes of one.
     void reset(int count) {
         leaves_ = static_cast<int>(std::bit_ceil(static_cast<unsigned>(count)));
         boxes_.assign(2 * leaves_, {});
@@ -68,7 +70,7 @@ public:
     template <class Meets, class Test>
     bool any(const Meets& meets, const Test& test, int node = root) const {
         if (!meets(boxes_[node])) return false;
-        if (node >= leaves_) return test(node - leaves_);
+        if (node >= leaves_) return !boxes_[node].isEmpty() && test(node - leaves_);
         return any(meets, test, 2 * node) || any(meets, test, 2 * node + 1);
     }
 
@@ -78,7 +80,10 @@ public:
     void visitNear(const Point2d& p, const double& limit, const Visit& visit,
                    int node = root) const {
         if (!(boxes_[node].distanceSquared(p) < limit)) return;
-        if (node >= leaves_) return visit(node - leaves_);
+        if (node >= leaves_) {
+            if (!boxes_[node].isEmpty()) visit(node - leaves_);
+            return;
+        }
         const int left = 2 * node, right = left + 1;
         const bool rightFirst = boxes_[right].distanceSquared(p) < boxes_[left].distanceSquared(p);
         visitNear(p, limit, visit, rightFirst ? right : left);

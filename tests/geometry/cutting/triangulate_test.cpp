@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/cutting/box_tree.h"
 #include "geometry/cutting/contours.h"
 #include "geometry/mesh/mesh.h"
 
@@ -88,6 +89,21 @@ TEST(Contours, TellWhereAPointLiesAlongAnEdgeAndInAPolygon) {
         EXPECT_EQ(classifyPointEdge2D(p, {0, 0}, {4, 0}), alongEdge);
         EXPECT_EQ(pointInPolygon2D(filling.cap.contour(0), p), inSquare);
     }
+}
+
+TEST(BoxTree, FindsNoItemWhoseBoxIsEmpty) {
+    // A box without bounds, as far-off or non-finite points give, meets every box, the empty ones
+    // of the items that are gone, or that pad the tree, included.
+    BoxTree tree;
+    tree.build(5, [](int i) { return Box2d::around({double(i), 0}, {i + 1.0, 1}); });
+    tree.update(2, {});
+    std::vector<int> found;
+    const auto everything = [](const Box2d&) { return true; };
+    tree.any(everything, [&](int i) {
+        found.push_back(i);
+        return false;
+    });
+    EXPECT_EQ(found, (std::vector<int>{0, 1, 3, 4}));
 }
 
 TEST(Triangulation, CoversValidContoursExactlyOnce) {
