@@ -50,6 +50,8 @@ public:
     VNPoint3 stretch{1};  ///< From 0.01 to 1; the smaller, the longer the fragments on that axis.
 
     Lattice lattice;
+    /// Of the lattice last made, whether it was kept or too large to keep.
+    VNMatrix4 latticeRotation;
     VoroSeedSet seedSet;
     /// Zero, or the number of elements asked for when that was too large to make any seeds.
     std::int64_t withheldCount = 0;

@@ -37,11 +37,15 @@ VNPoint3 readStretch(const ParamReader& read) {
             factor(fragment_stretching_z)};
 }
 
+VNMatrix4 readLatticeRotation(const ParamReader& read) {
+    return read.gizmo(GizmoId::Lattice).decompose().q.toMatrix();
+}
+
 LatticeParams readLatticeParams(const ParamReader& read, TetraType type) {
     const auto [x, y, z] = latticeCountParams(type);
     return {.type = type,
             .counts = {read.integer(x), read.integer(y), read.integer(z)},
-            .rotation = read.gizmo(GizmoId::Lattice).decompose().q.toMatrix(),
+            .rotation = readLatticeRotation(read),
             .noisePercent = read.integer(noise_scale),
             .seed = read.integer(fragment_seed)};
 }

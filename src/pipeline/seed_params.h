@@ -25,6 +25,8 @@ constexpr Param randomCountParam(VoronoiType type) {
 /// The most elements that the Fragment stage takes on.
 std::int64_t readElementLimit(const ParamReader& read);
 VNPoint3 readStretch(const ParamReader& read);
+/// Lattices are built along the Lattice gizmo's axes; its scale and move only cut them.
+VNMatrix4 readLatticeRotation(const ParamReader& read);
 LatticeParams readLatticeParams(const ParamReader& read, TetraType type);
 RandomCloudParams readRandomCloudParams(const ParamReader& read);
 RadialCloudParams readRadialCloudParams(const ParamReader& read);

@@ -71,6 +71,7 @@ private:
         params.wallMargin = wallMarginOf(engine_.modContextBox);
         params.ceiling = ceiling_;
         params.escapeCancels = escapeCancels;
+        data_.latticeRotation = params.rotation;
         std::optional<Lattice> lattice = buildLattice(params);
         if (!lattice) return false;
         if (admits(lattice->tetrahedronCount, ceiling_)) data_.lattice = std::move(*lattice);
@@ -187,6 +188,10 @@ void renewSeeds(VNShatter& engine, Host::TimeValue t) {
 }
 
 }  // namespace
+
+bool VNShatter::latticeTurnedAway(const ParamReader& read) const {
+    return fragmentData.latticeRotation != readLatticeRotation(read);
+}
 
 void VNShatter::prepareSeeds(Host::TimeValue t) {
     const std::int64_t withheld = fragmentData.withheldCount;

@@ -17,6 +17,7 @@ class Mesh;
 namespace Vitrane::VNShatter {
 
 class EngineOwner;
+class ParamReader;
 
 /// The last stage that produced a result.
 enum class Stage { Input, Fragment, Damage, Clusters };
@@ -60,6 +61,9 @@ public:
     VNMatrix4 gizmoToMesh(GizmoId gizmo, Host::TimeValue t) const;
     /// Whether gluing is on, and no held spinner puts it off.
     bool wantsGlue(Host::TimeValue t) const;
+    /// Whether the lattice on hand was made along other axes than those of the Lattice gizmo that
+    /// `read` sees.
+    bool latticeTurnedAway(const ParamReader& read) const;
 
     // Finishing a stage's mesh
 

@@ -36,7 +36,6 @@ Host::Control* VitraneShatter::gizmoController(GizmoId gizmo) const {
 void VitraneShatter::renewGizmoController(GizmoId gizmo) {
     // The controller itself stays, since undo entries of earlier and later drags point at it.
     if (Host::Control* controller = gizmoController(gizmo)) controller->setTrack({});
-    if (gizmo == GizmoId::Lattice) latticeAxes_ = Host::Matrix3{};
 }
 
 Host::Control* VitraneShatter::activeGizmo() const {

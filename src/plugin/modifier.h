@@ -211,8 +211,6 @@ private:
     bool settingsGiven_ = false;
     /// The engines' seeds were made from the present custom points.
     bool seedsCurrent_ = false;
-    /// The Lattice gizmo without its translation, as the lattices have it; empty when unknown.
-    std::optional<Host::Matrix3> latticeAxes_;
 
     /// The list of objects is being refilled.
     bool listingObjects_ = false;

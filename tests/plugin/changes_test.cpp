@@ -218,6 +218,26 @@ TEST_F(Changes, AGizmoDragCutsAtItsEndAndHoweverItEnds) {
     EXPECT_TRUE(box.evaluate() == straight);
 }
 
+TEST_F(Changes, ALatticeBuiltDuringATurnIsBuiltAgainWhenTheTurnIsTakenBack) {
+    // The stretching leaves the lattice to be built anew by the evaluation during the drag, along
+    // the turned gizmo.
+    const Subject box = shattered(TetraType::Five, smallLattice);
+    for (const bool released : {false, true}) {
+        box.set(fragment_stretching_y, released ? 30 : 50);
+        box.openLevel(GizmoId::Lattice);
+        {
+            Host::GizmoDrag drag(Host::Tool::Rotate);
+            drag.rotate(Host::EulerToQuat({0.3f, 0, 0}));
+            box.evaluate();
+            if (released) {
+                drag.release();
+                theHold.Undo();
+            }
+        }
+        EXPECT_TRUE(box.evaluate() == box.evaluateAnew()) << "released: " << released;
+    }
+}
+
 TEST_F(Changes, TheOtherEndOfAPairGivesWay) {
     const Subject box = shattered(TetraType::Five, {{fragment_go, 0}});
     const std::pair<Param, Param> pairs[] = {{damage_noise_low, damage_noise_high},

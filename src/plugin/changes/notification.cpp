@@ -137,7 +137,6 @@ void VitraneShatter::requestReset() {
 
 void VitraneShatter::settingsReplaced() {
     seedsCurrent_ = false;
-    latticeAxes_.reset();
     forEachEngine(InvalidateInput);
     forEachEngine(InvalidateFrVertices);
     NotifyDependents(Host::FOREVER, Host::PART_ALL, Host::REFMSG_CHANGE);
@@ -151,16 +150,6 @@ void VitraneShatter::gizmoChanged(GizmoId gizmo, Host::TimeValue t) {
 }
 
 void VitraneShatter::latticeGizmoChanged(Host::TimeValue t) {
-    // A lattice is built along the gizmo's axes: a move only cuts it again, a turn rebuilds it.
-    const Host::Control& controller = *gizmoController(GizmoId::Lattice);
-    std::optional<Host::Matrix3> axes;
-    if (controller.track().keys.empty()) {
-        axes = controller.GetValue(t);
-        axes->NoTrans();
-    }
-    const bool turned = !axes || axes != latticeAxes_;
-    latticeAxes_ = axes;
-
     const ParamReader read(*this, t);
     const auto type = read.choice<FragmentType>(fragment_type);
     const auto cloud = read.choice<VoronoiType>(voronoi_type);
@@ -168,9 +157,16 @@ void VitraneShatter::latticeGizmoChanged(Host::TimeValue t) {
     const bool custom = type == FragmentType::PointCloud && cloud == VoronoiType::Custom;
     const bool picked = type == FragmentType::PointCloud && cloud == VoronoiType::Object;
     if (custom && ip) carryCustomPoints(t);
-    if (custom || picked || (type == FragmentType::Lattice && turned)) {
-        forEachEngine(InvalidateFrVertices);
-    }
+    if (custom || picked) return forEachEngine(InvalidateFrVertices);
+    if (type != FragmentType::Lattice) return;
+
+    // A move or a scale only cuts a lattice again; a turn rebuilds it. What counts is the axes it
+    // was made along, which an evaluation during a drag may have changed, not the gizmo's last
+    // message. Keys at other times can turn it at this one too.
+    const bool keyed = !gizmoController(GizmoId::Lattice)->track().keys.empty();
+    forEachEngine([&](VNShatter& engine) {
+        if (keyed || engine.latticeTurnedAway(read)) InvalidateFrVertices(engine);
+    });
 }
 
 /// Writes the first engine's seeds, which lie in the gizmo's frame, back as the custom points.
