@@ -34,6 +34,24 @@ TEST(Weld, ClosesASoupAndDropsTheStaleParts) {
     EXPECT_EQ(faultsOf(measure(soup), measure(torus)), "");
 }
 
+TEST(Weld, KeepsTheEndsOfAnEdgeOfTwoFacesApartAndClosesASliver) {
+    // Two faces on a side shorter than the radius, and a sliver across a gap.
+    VNMesh mesh(ContentFaces);
+    for (const VNPoint3 p :
+         {VNPoint3(0, 0, 0), VNPoint3(0.2f, 0, 0), VNPoint3(0, 3, 0), VNPoint3(0, -3, 0),
+          VNPoint3(5, 0, 0), VNPoint3(5.2f, 0, 0), VNPoint3(5, 3, 0)}) {
+        mesh.addVertex(p);
+    }
+    mesh.addFace(0, 1, 2);
+    mesh.addFace(1, 0, 3);
+    mesh.addFace(4, 5, 6);
+    ASSERT_TRUE(mesh.weldByDistance(~VNBitSet(7), 0.5f));
+    EXPECT_EQ(mesh.numVertices(), 6);
+    EXPECT_FALSE(mesh.face(0).isCollapsed());
+    EXPECT_FALSE(mesh.face(1).isCollapsed());
+    EXPECT_TRUE(mesh.face(2).isCollapsed());
+}
+
 TEST(Weld, GroupsRoundTheFirstVertexAndSparesTheExcluded) {
     VNMesh mesh(ContentFaces);
     for (const float x : {0.0f, 0.75f, 1.5f, 0.1f, 0.2f}) mesh.addVertex({x, 0, 0});

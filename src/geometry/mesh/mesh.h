@@ -272,7 +272,8 @@ public:
     // Editing
 
     /// Merges each group of selected vertices within `radius` of the group's first into one at
-    /// their centroid, and removes the others. Collapsed faces stay. Says whether any merged.
+    /// their centroid, and removes the others; the ends of a side that two faces or more hold are
+    /// never merged. Collapsed faces stay. Says whether any merged.
     bool weldByDistance(const VNBitSet& selection, float radius);
     /// The same, but the merged vertices stay in the list and join `weldedAway`, whose members are
     /// never welded. Successive calls share one set of corner lists.

@@ -7,15 +7,21 @@ namespace Vitrane {
 namespace {
 
 /// Groups the points of `index` that are still `open`, each group round its lowest point, and calls
-/// `merge(members)` for every group of two or more. Says whether there was one.
-template <class Position, class Merge>
+/// `merge(members)` for every group of two or more. A point that `apart` keeps from one already in
+/// the group stays open for a later one. Says whether there was a group.
+template <class Position, class Apart, class Merge>
 bool forEachGroup(const VNVertexIndex& index, VNBitSet open, float radius, const Position& position,
-                  const Merge& merge) {
+                  const Apart& apart, Merge&& merge) {
     bool found = false;
     std::vector<int> members;
     forEachBit(open, [&](int point) {
         index.findWithin(position(point), radius, members);
         std::erase_if(members, [&](int member) { return !open[member]; });
+        for (auto kept = members.begin(); kept != members.end(); ++kept) {
+            members.erase(std::remove_if(kept + 1, members.end(),
+                                         [&](int member) { return apart(*kept, member); }),
+                          members.end());
+        }
         for (const int member : members) open.reset(member);
         if (members.size() < 2) return;
         merge(members);
@@ -53,10 +59,19 @@ void moveCorners(VNMesh& mesh, int merged) {
 
 bool VNMesh::weldByDistance(const VNBitSet& selection, float radius) {
     buildVertexTree();
+    buildVertexFaces();
     const VNBitSet open =
         bitsWhere(numVertices(), [&](int i) { return selection[i] && !vertices[i].isDeleted(); });
+    // The ends of a side that two faces or more hold belong to a surface, however short the side:
+    // a sheet standing on it, or a wall thinner than the radius, keeps its faces.
+    const auto sideOfASurface = [&](int a, int b) {
+        return std::ranges::count_if(vertexFaces[a], [&](VNFaceCorner at) {
+                   const VNFace& face = this->face(at.face);
+                   return !face.isCollapsed() && std::ranges::find(face.v, b) != face.v.end();
+               }) >= 2;
+    };
     const bool welded = forEachGroup(
-        *vertexIndex, open, radius, [&](int vertex) { return position(vertex); },
+        *vertexIndex, open, radius, [&](int vertex) { return position(vertex); }, sideOfASurface,
         [&](std::span<const int> members) { mergeVertices(*this, members); });
     if (!welded) return false;
 
@@ -99,8 +114,10 @@ bool VNMesh::weldByDistanceExcluding(std::span<const int> selection, float radiu
         }
         invalidate(ContentEdges | ContentPolygons | ContentElements | ContentSpatial);
     };
+    const auto neverApart = [](int, int) { return false; };
     return forEachGroup(
-        VNVertexIndex(points), open, radius, [&](int point) { return points[point]; }, merge);
+        VNVertexIndex(points), open, radius, [&](int point) { return points[point]; }, neverApart,
+        merge);
 }
 
 }  // namespace Vitrane
