@@ -653,6 +653,16 @@ bool isConsistentlyClosed(const EdgeRuns& edges) {
 }
 
 /// Whether each edge is used as often in one direction as in the other.
+/// Whether each edge is used as often in one direction as in the other by the faces as they are.
+bool isBalancedAsGiven(const EdgeRuns& edges) {
+    for (int e = 0; e < edges.count(); ++e) {
+        int balance = 0;
+        for (const Side& side : edges.run(e)) balance += side.rising ? 1 : -1;
+        if (balance != 0) return false;
+    }
+    return true;
+}
+
 bool isBalanced(const EdgeRuns& edges, const Shells& shells) {
     for (int e = 0; e < edges.count(); ++e) {
         int balance = 0;
@@ -679,6 +689,11 @@ VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options) {
             openGroups(edges, shells, shells.count(), [](int shell) { return shell; });
         faceOutOfSolid(mesh, shells, open);
         result.closed = isBalanced(edges, shells);
+        if (!result.closed && isBalancedAsGiven(edges)) {
+            // Solids that touch along an edge bound their volume as they stand; the sheets told
+            // apart at such edges were turned against one another. Keep the mesh as it is.
+            return {.closed = true};
+        }
         // The sides name corners as they were before the turns.
         if (options.partSheets) {
             const Parting parting = splitCrowdedEdges(mesh, edges, shells);
