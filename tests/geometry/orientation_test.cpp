@@ -2,6 +2,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -170,10 +171,12 @@ TEST(Orientation, PartsTheSheetsAtAnEdgeOfMoreThanTwoFaces) {
     }
 }
 
-TEST(Orientation, KeepsSolidsThatTouchAlongEdgesAsTheyStand) {
-    // Two thirds of a 5 x 5 x 5 block, whose cubes touch along 35 edges. Its sheets, told apart at
-    // those edges, cannot all be paired, and turning them one against another would open it.
-    const Voxel cubes[] = {
+TEST(Orientation, LeavesSolidsThatTouchAsTheyStand) {
+    // Two cubes that meet at a corner; and two thirds of a 5 x 5 x 5 block, whose cubes touch along
+    // 35 edges, where its sheets cannot all be paired and turning them one against another would
+    // open it.
+    const std::vector<Voxel> corner{{0, 0, 0}, {1, 1, 1}};
+    const std::vector<Voxel> block{
         {0, 0, 0}, {0, 0, 1}, {0, 0, 3}, {0, 0, 4}, {0, 1, 1}, {0, 1, 2}, {0, 1, 3}, {0, 1, 4},
         {0, 2, 3}, {0, 3, 3}, {0, 3, 4}, {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 4}, {1, 0, 0},
         {1, 0, 1}, {1, 0, 2}, {1, 0, 3}, {1, 1, 2}, {1, 1, 4}, {1, 2, 0}, {1, 2, 1}, {1, 3, 0},
@@ -184,22 +187,14 @@ TEST(Orientation, KeepsSolidsThatTouchAlongEdgesAsTheyStand) {
         {3, 2, 4}, {3, 3, 0}, {3, 3, 1}, {3, 3, 2}, {3, 3, 4}, {3, 4, 1}, {3, 4, 2}, {3, 4, 3},
         {3, 4, 4}, {4, 0, 2}, {4, 0, 3}, {4, 1, 0}, {4, 1, 1}, {4, 1, 2}, {4, 1, 4}, {4, 2, 1},
         {4, 2, 4}, {4, 3, 0}, {4, 3, 1}, {4, 3, 2}, {4, 4, 0}, {4, 4, 2}};
-    const VNMesh input = toVNMesh(makeVoxels(cubes, 20));
-    VNMesh mesh = input;
-    const VNOrientation result = orientShells(mesh);
-    EXPECT_TRUE(result.closed);
-    EXPECT_FALSE(result.changed());
-    EXPECT_EQ(mesh.numVertices(), input.numVertices());
-}
-
-TEST(Orientation, LeavesSolidsThatTouchAtAVertexAsTheyAre) {
-    const Voxel corner[] = {{0, 0, 0}, {1, 1, 1}};
-    const VNMesh input = toVNMesh(makeVoxels(corner, 10));
-    VNMesh mesh = input;
-    const VNOrientation result = orientShells(mesh);
-    EXPECT_TRUE(result.closed);
-    EXPECT_FALSE(result.changed());
-    EXPECT_EQ(mesh.numVertices(), input.numVertices());
+    for (const std::vector<Voxel>& cubes : {corner, block}) {
+        const VNMesh input = toVNMesh(makeVoxels(cubes, 10));
+        VNMesh mesh = input;
+        const VNOrientation result = orientShells(mesh);
+        EXPECT_TRUE(result.closed) << cubes.size() << " cubes";
+        EXPECT_FALSE(result.changed()) << cubes.size() << " cubes";
+        EXPECT_EQ(mesh.numVertices(), input.numVertices());
+    }
 }
 
 }  // namespace
