@@ -10,7 +10,7 @@ void VNShatter::glueElements(VNMesh& mesh, Host::TimeValue t, std::span<Cluster*
     const ParamReader read(*owner, t);
     const GlueParams params{.weldThreshold = read.real(Param::glue_weld_threshold),
                             .tolerance = read.tolerance(Param::abs_err)};
-    Vitrane::VNShatter::glueElements(mesh, fragmentData.elements(), removal, glue, params);
+    glueClusters(mesh, fragmentData.elements(), removal, glue, params);
 }
 
 void VNShatter::restoreAttributes(VNMesh& mesh, Host::TimeValue t) {

@@ -63,7 +63,7 @@ TEST(Gluing, ZipsUnequalSeamsWithoutHarmForAnyThreshold) {
         for (VNVertex& vertex : mesh.vertices) {
             for (int axis = 0; axis < 3; ++axis) vertex.pos[axis] += randomRange(engine, 2e-4f, 0);
         }
-        glueElements(mesh, grid.elements, {}, halves, {threshold, defaults.tolerance});
+        glueClusters(mesh, grid.elements, {}, halves, {threshold, defaults.tolerance});
 
         const MeshFigures figures = measure(mesh);
         EXPECT_EQ(faultsOf(figures, measure(makeBox({20, 15, 10}))), "") << threshold;
@@ -85,7 +85,7 @@ TEST(Gluing, CapsThePartOfASideThatOnlyOneNeighbourHas) {
     VNMesh mesh = fragmentOf(*grid.elements[0]);
     mesh.append(fragmentOf(*grid.elements[1], 1, 3));
     setInnerMaterialId(7, mesh);
-    glueElements(mesh, grid.elements, {}, clustersOf(grid.root), defaults);
+    glueClusters(mesh, grid.elements, {}, clustersOf(grid.root), defaults);
 
     const MeshFigures figures = measure(mesh, 7);
     EXPECT_EQ(faultsOf(figures), "");
@@ -116,7 +116,7 @@ TEST(Gluing, CapsEachPieceApartWhereTheSeamsOfTwoShareAPlane) {
         mesh.append(fragmentOf(*cube, 1, std::array{5.0f, 3.0f, 4.0f, 2.0f}[cube->id()]));
     }
     for (VNVertex& vertex : mesh.vertices) vertex.pos.x *= 1e-7f;
-    glueElements(mesh, grid.elements, {}, pieces, {defaults.weldThreshold, 1e-9f});
+    glueClusters(mesh, grid.elements, {}, pieces, {defaults.weldThreshold, 1e-9f});
 
     EXPECT_EQ(faultsOf(measure(mesh)), "");
     for (const Cluster* piece : pieces) {
@@ -132,7 +132,7 @@ TEST(Gluing, KeepsTheSidesTowardsFragmentsThatAreGone) {
     doomed.addElement(grid.elements[2]);
     // An earlier stage has already taken the first fragment.
     VNMesh mesh = fragmentsOf(std::span(grid.elements).subspan(1));
-    glueElements(mesh, grid.elements, std::array{&doomed}, clustersOf(grid.root), defaults);
+    glueClusters(mesh, grid.elements, std::array{&doomed}, clustersOf(grid.root), defaults);
 
     const MeshFigures figures = measure(mesh);
     EXPECT_EQ(faultsOf(figures), "");
@@ -184,7 +184,7 @@ TEST(Relax, LeavesRaggedPiecesClosedAndTheirOuterSurfaceInPlace) {
     std::mt19937 engine(2);
     for (ShatterElement* cube : grid.elements) clusters[engine() % 2]->addElement(cube);
     VNMesh mesh = fragmentsOf(grid.elements, 2);
-    glueElements(mesh, grid.elements, {}, clusters, defaults);
+    glueClusters(mesh, grid.elements, {}, clusters, defaults);
     selectInnerFaces(mesh);
     const MeshFigures glued = measure(mesh);
     ASSERT_EQ(faultsOf(glued, measure(makeBox({30, 30, 30}))), "");

@@ -145,7 +145,7 @@ void sweep(VNMesh& mesh) {
 
 }  // namespace
 
-void glueElements(VNMesh& mesh, ElementSpan elements, std::span<Cluster* const> removal,
+void glueClusters(VNMesh& mesh, ElementSpan elements, std::span<Cluster* const> removal,
                   std::span<Cluster* const> glue, const GlueParams& params) {
     if (removal.empty() && glue.empty()) return;
     mesh.invalidate(ContentTopology | ContentSpatial);

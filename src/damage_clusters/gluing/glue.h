@@ -19,7 +19,7 @@ struct GlueParams {
 /// give closed pieces, whatever the parameters, and pieces that only touch share no vertex. Keeps
 /// the map channels and normals, and leaves the vertices of the seams selected. With both lists
 /// empty it changes nothing.
-void glueElements(VNMesh& mesh, ElementSpan elements, std::span<Cluster* const> removal,
+void glueClusters(VNMesh& mesh, ElementSpan elements, std::span<Cluster* const> removal,
                   std::span<Cluster* const> glue, const GlueParams& params);
 
 }  // namespace Vitrane::VNShatter
