@@ -21,7 +21,8 @@ public:
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
-    /// On the thread that started the work only.
+    /// On the thread that started the work only. `showCancellable` also tells that the work heeds
+    /// a cancel at this point.
     void show(int percent) const { report(percent, false); }
     void showCancellable(int percent) const { report(percent, true); }
 

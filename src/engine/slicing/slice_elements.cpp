@@ -125,6 +125,7 @@ std::optional<SliceResult> sliceElements(const VNMesh& source, ElementSpan eleme
     std::vector<ShatterElement*> cut;
     std::ranges::copy_if(elements, std::back_inserter(cut), &ShatterElement::isCut);
 
+    // The cutter asks before each element, and the asking brings the reports up to date.
     ChunkReports reports(chunkCount(elements), cut.size(), progress);
     Progress perElement({}, [&reports] { return !reports.proceed(); });
     std::vector<Fragment> fragments = cutFragments(source, cut, params, perElement);
