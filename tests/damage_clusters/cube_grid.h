@@ -75,6 +75,11 @@ private:
         return elements[place[0] + counts_[0] * (place[1] + counts_[1] * place[2])];
     }
 
+    bool countCancelCheck() {
+        ++cancelChecks;
+        return false;
+    }
+
     Place counts_;
     std::deque<Cube> cubes_;
 
@@ -82,12 +87,8 @@ public:
     VNShatter::ElementGroup elements;
     VNShatter::ClusterLevel root;  ///< After the cubes, so that it goes before them.
     VNMatrix4 gizmoTM;             ///< Encloses the block.
-    int cancelChecks = 0;
-    /// Counts the builders' questions, and never cancels.
-    VNShatter::Progress progress{{}, [this] {
-                                     ++cancelChecks;
-                                     return false;
-                                 }};
+    int cancelChecks = 0;  ///< How often the builders asked `progress`, which never cancels.
+    VNShatter::Progress progress{{}, [this] { return countCancelCheck(); }};
 };
 
 }  // namespace Vitrane::Testing
