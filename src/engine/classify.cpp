@@ -1,10 +1,8 @@
 #include "engine/classify.h"
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
-#include "engine/bridge/progress.h"
 #include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 #include "geometry/parallel.h"
@@ -137,18 +135,17 @@ bool testInside(const VNMesh& mesh, const VNPoint3& p) {
 }
 
 bool classifyElements(const VNMesh& mesh, ElementSpan elements, const VNMatrix4& toMesh,
-                      float tolerance) {
+                      float tolerance, Progress& progress) {
     constexpr int grain = 16;
-    std::atomic<bool> cancelled = false;
     const auto classifyRange = [&](LoopRange range) {
         Classifier classifier(mesh, toMesh, tolerance);
-        for (int i = range.begin; i < range.end && !cancelled; ++i) {
+        for (int i = range.begin; i < range.end; ++i) {
             classifier.classify(*elements[i]);
-            if (IsEscapePressed()) cancelled = true;
+            if (progress.isCancelled()) return;
         }
     };
     guardedParallelForRanges(0, static_cast<int>(elements.size()), classifyRange, grain);
-    return !cancelled;
+    return !progress.wasCancelled();
 }
 
 }  // namespace Vitrane::VNShatter

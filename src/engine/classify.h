@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/element.h"
+#include "engine/progress.h"
 
 /// Both tests need the mesh's triangle tree, and only read the mesh.
 namespace Vitrane::VNShatter {
@@ -10,8 +11,9 @@ namespace Vitrane::VNShatter {
 bool testInside(const VNMesh& mesh, const VNPoint3& p);
 
 /// Gives every element fresh flags, on all cores: cut when a triangle comes within `tolerance` of
-/// it, else outside, or none when it lies wholly inside. Gives false when Escape was pressed.
+/// it, else outside, or none when it lies wholly inside. Asks `progress` after each element, and
+/// gives false when it was cancelled.
 bool classifyElements(const VNMesh& mesh, ElementSpan elements, const VNMatrix4& toMesh,
-                      float tolerance);
+                      float tolerance, Progress& progress);
 
 }  // namespace Vitrane::VNShatter

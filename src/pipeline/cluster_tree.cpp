@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "damage_clusters/levels/levels.h"
 #include "damage_clusters/levels/texture_sampling.h"
 #include "engine/bridge/exceptions.h"
 #include "engine/bridge/host_bridge.h"
-#include "engine/bridge/progress.h"
+#include "engine/bridge/status_line.h"
+#include "engine/progress.h"
 #include "pipeline/shatter.h"
 
 namespace Vitrane::VNShatter {
@@ -17,25 +19,19 @@ using enum Param;
 
 constexpr float leastNoiseStrength = 0.02f;
 
-class StatusLineProgress final : public Progress {
+/// Shows a builder's percentage on the status line, and how to cancel where it heeds Escape.
+class ClusteringPrompt {
 public:
-    void show(int percent) override { replace(percent, ""); }
-    void showCancellable(int percent) override {
-        replace(percent, " [Hold Esc to cancel the process]");
-    }
-    void throwIfCancelled() override {
-        if (IsEscapePressed()) throw CancelClusteringException();
-    }
-
-private:
     // Builders report for every cluster, which is far more often than the text changes.
-    void replace(int percent, std::string_view hint) {
+    void operator()(int percent, bool cancellable) {
+        const std::string_view hint = cancellable ? " [Hold Esc to cancel the process]" : "";
         if (percent == percent_ && hint == hint_) return;
         percent_ = percent;
         hint_ = hint;
         ReplacePrompt("Clustering process..." + std::to_string(percent) + "%" + std::string(hint));
     }
 
+private:
     int percent_ = -1;
     std::string_view hint_;
 };
@@ -78,17 +74,19 @@ public:
     }
 
 private:
+    /// A level that Escape cancels is cleared, so that the next run builds it afresh.
     template <class Builder, class Params>
     void add(int kind, Builder buildLevel, const Params& params) {
         kinds_ |= kind;
         ClusterLevel& level = engine_.clustering.root.findOrCreateLevel(kinds_);
-        StatusLineProgress progress;
-        try {
-            buildLevel(level, params,
-                       {engine_.fragmentData.elements(), engine_.fragmentData.isTetra(), progress});
-        } catch (const CancelClusteringException&) {
+        Progress progress(ClusteringPrompt(), IsEscapePressed);
+        const BuildContext context{engine_.fragmentData.elements(), engine_.fragmentData.isTetra(),
+                                   progress};
+        if constexpr (std::is_void_v<decltype(buildLevel(level, params, context))>) {
+            buildLevel(level, params, context);
+        } else if (!buildLevel(level, params, context)) {
             level.clearAll();
-            throw;
+            throw CancelClusteringException();
         }
     }
 

@@ -7,7 +7,7 @@
 #include "damage_clusters/gluing/relax.h"
 #include "engine/bridge/exceptions.h"
 #include "engine/bridge/host_bridge.h"
-#include "engine/bridge/progress.h"
+#include "engine/bridge/status_line.h"
 #include "engine/surface/inner_faces.h"
 #include "pipeline/cluster_tree.h"
 #include "pipeline/shatter.h"

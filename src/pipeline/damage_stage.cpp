@@ -6,7 +6,7 @@
 #include "damage_clusters/damage/picks.h"
 #include "damage_clusters/gluing/relax.h"
 #include "engine/bridge/host_bridge.h"
-#include "engine/bridge/progress.h"
+#include "engine/bridge/status_line.h"
 #include "engine/surface/inner_faces.h"
 #include "pipeline/shatter.h"
 

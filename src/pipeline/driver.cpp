@@ -3,7 +3,7 @@
 
 #include "engine/bridge/exceptions.h"
 #include "engine/bridge/host_bridge.h"
-#include "engine/bridge/progress.h"
+#include "engine/bridge/status_line.h"
 #include "pipeline/shatter.h"
 
 namespace Vitrane::VNShatter {

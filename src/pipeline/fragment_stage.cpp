@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/bridge/exceptions.h"
-#include "engine/bridge/progress.h"
+#include "engine/bridge/status_line.h"
 #include "engine/classify.h"
 #include "engine/element_shape.h"
 #include "engine/slicing/slice_elements.h"
@@ -20,6 +20,11 @@ namespace {
 
 std::string progressText(const std::string& percentage = "") {
     return "Fragment process..." + percentage + "[Hold Esc to cancel the process]";
+}
+
+/// Every step of the stage heeds Escape, so every percentage tells how to cancel.
+void showPercent(int percent, bool /*cancellable*/) {
+    ReplacePrompt(progressText(std::to_string(percent) + "% "));
 }
 
 /// The Lattice gizmo scales the seeds about its own origin and moves them; its rotation is already
@@ -69,35 +74,35 @@ Result unlessCancelled(std::optional<Result> result) {
     return std::move(*result);
 }
 
-void buildElements(VNShatter& engine, const ParamReader& read) {
+void buildElements(VNShatter& engine, const ParamReader& read, Progress& progress) {
     FragmentData& data = engine.fragmentData;
     engine.clearElements();
     if (data.isTetra()) {
         const int seed = read.integer(Param::fragment_seed);
-        data.tetrahedra = unlessCancelled(buildLatticeTetrahedra(data.lattice, seed));
+        data.tetrahedra = unlessCancelled(buildLatticeTetrahedra(data.lattice, seed, progress));
         return;
     }
     try {
-        data.cells = unlessCancelled(computeCells(data.seedSet.points(), cellBounds(engine)));
+        data.cells =
+            unlessCancelled(computeCells(data.seedSet.points(), cellBounds(engine), progress));
     } catch (const VoronoiError&) {
         throw CancelFragmentException("The Fragment process aborted: no cells for these points");
     }
 }
 
-SliceResult carveFragments(VNShatter& engine, const ParamReader& read) {
+SliceResult carveFragments(VNShatter& engine, const ParamReader& read, Progress& progress) {
     const VNMesh& input = engine.input.mesh;
     const ElementSpan elements = engine.fragmentData.elements();
     const SliceParams params = readSliceParams(engine, read);
     const auto hasShape = [](const ShatterElement* e) { return e->neighbourCount() > 0; };
     if (std::ranges::none_of(elements, hasShape) ||
         !isUsableFrame(params.toMesh, engine.latticeBox) ||
-        !classifyElements(input, elements, params.toMesh, params.absTolerance)) {
+        !classifyElements(input, elements, params.toMesh, params.absTolerance, progress)) {
         throw CancelFragmentException();
     }
-    const auto showPercent = [](int percent) {
-        ReplacePrompt(progressText(std::to_string(percent) + "% "));
-    };
-    return unlessCancelled(sliceElements(input, elements, params, showPercent));
+    // The slicing heeds a press of Escape from its own start on, and not one that came before.
+    ArmEscapeCheck();
+    return unlessCancelled(sliceElements(input, elements, params, progress));
 }
 
 /// Gives every element its faces and its box, and the root level one cluster of all fragments.
@@ -142,8 +147,9 @@ void recomputeFragments(VNShatter& engine, Host::TimeValue t) {
 
     // A type that has no name has no elements either, and that is no error.
     if (data.isTetra() || data.type == FragmentType::PointCloud) {
-        if (!result.verticesValidity.contains(t)) buildElements(engine, read);
-        SliceResult slices = carveFragments(engine, read);
+        Progress progress(showPercent, IsEscapePressed);
+        if (!result.verticesValidity.contains(t)) buildElements(engine, read, progress);
+        SliceResult slices = carveFragments(engine, read, progress);
         result.mesh = std::move(slices.mesh);
         result.fragmentCount = slices.fragmentCount;
         engine.indexLists = std::move(slices.lists);

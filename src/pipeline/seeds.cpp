@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/bridge/progress.h"
+#include "engine/bridge/status_line.h"
+#include "engine/progress.h"
 #include "pipeline/fit_defaults.h"
 #include "pipeline/seed_params.h"
 #include "pipeline/shatter.h"
@@ -31,8 +32,8 @@ public:
           limit_(mostElements(engine, t)),
           ceiling_(std::max(limit_, cheapSeedCount)) {}
 
-    /// Gives false when the lattice was cancelled.
-    bool make(bool escapeCancels) {
+    /// Gives false when `progress` cancelled the lattice.
+    bool make(Progress& progress) {
         data_.clearLattice();
         data_.withheldCount = 0;
         if (!data_.voronoiType()) data_.seedSet.reset();
@@ -40,7 +41,7 @@ public:
 
         prepareBoxes();
         if (data_.voronoiType()) makeCloud(*data_.voronoiType());
-        return !data_.tetraType() || makeLattice(*data_.tetraType(), escapeCancels);
+        return !data_.tetraType() || makeLattice(*data_.tetraType(), progress);
     }
 
 private:
@@ -64,15 +65,14 @@ private:
         engine_.latticeBox = {-size / 2, size / 2};
     }
 
-    bool makeLattice(TetraType type, bool escapeCancels) {
+    bool makeLattice(TetraType type, Progress& progress) {
         LatticeParams params = readLatticeParams(read_, type);
         params.size = engine_.seedSize;
         params.objectSize = engine_.modContextBox.size();
         params.wallMargin = wallMarginOf(engine_.modContextBox);
         params.ceiling = ceiling_;
-        params.escapeCancels = escapeCancels;
         data_.latticeRotation = params.rotation;
-        std::optional<Lattice> lattice = buildLattice(params);
+        std::optional<Lattice> lattice = buildLattice(params, progress);
         if (!lattice) return false;
         if (admits(lattice->tetrahedronCount, ceiling_)) data_.lattice = std::move(*lattice);
         return true;
@@ -177,14 +177,16 @@ void renewSeeds(VNShatter& engine, Host::TimeValue t) {
 
     if (fits) fitDefaults(engine, t);
     engine.fragment.seedsValidity = Host::FOREVER;
-    if (SeedMaker(engine, t).make(!resetPending)) return;
+    Progress uncancellable;
+    Progress escapable({}, IsEscapePressed);
+    if (SeedMaker(engine, t).make(resetPending ? uncancellable : escapable)) return;
 
     // Escape during a slow lattice falls back to the default counts, which are never slow.
     ArmEscapeCheck();
     data.clearTypeInitialized();
     fitDefaults(engine, t);
     engine.fragment.seedsValidity = Host::FOREVER;
-    SeedMaker(engine, t).make(false);
+    SeedMaker(engine, t).make(uncancellable);
 }
 
 }  // namespace

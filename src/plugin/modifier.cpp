@@ -5,7 +5,7 @@
 
 #include "engine/bridge/exceptions.h"
 #include "engine/bridge/host_bridge.h"
-#include "engine/bridge/progress.h"
+#include "engine/bridge/status_line.h"
 #include "pipeline/shatter.h"
 #include "platform/host/animation/control.h"
 #include "platform/host/core/scoped_value.h"

@@ -11,7 +11,7 @@ namespace Vitrane::Testing {
 
 /// Fragments that are plain cubes, in a block centred on the origin, with the root of their cluster
 /// tree. The cubes of a single layer have four sides and count as a lattice, like tetrahedra.
-class CubeGrid : public VNShatter::Progress {
+class CubeGrid {
 public:
     CubeGrid(int countX, int countY, int countZ = 1, float cubeSize = 5)
         : counts_{countX, countY, countZ} {
@@ -25,7 +25,7 @@ public:
         root.addCluster().setElements(elements);
     }
 
-    VNShatter::BuildContext context() { return {elements, counts_[2] == 1, *this}; }
+    VNShatter::BuildContext context() { return {elements, counts_[2] == 1, progress}; }
     VNShatter::ClusterLevel& level(int kinds) { return root.findOrCreateLevel(kinds); }
 
     /// Adds the level of `kind` below the root, with two clusters: x < 0 and x > 0.
@@ -35,10 +35,6 @@ public:
         for (auto* cube : elements) sides[cube->center().x > 0]->addElement(cube);
         return halves;
     }
-
-    void show(int) override {}
-    void showCancellable(int) override {}
-    void throwIfCancelled() override { ++cancelChecks; }
 
 private:
     using Place = std::array<int, 3>;
@@ -79,6 +75,11 @@ private:
         return elements[place[0] + counts_[0] * (place[1] + counts_[1] * place[2])];
     }
 
+    bool countCancelCheck() {
+        ++cancelChecks;
+        return false;
+    }
+
     Place counts_;
     std::deque<Cube> cubes_;
 
@@ -86,7 +87,8 @@ public:
     VNShatter::ElementGroup elements;
     VNShatter::ClusterLevel root;  ///< After the cubes, so that it goes before them.
     VNMatrix4 gizmoTM;             ///< Encloses the block.
-    int cancelChecks = 0;
+    int cancelChecks = 0;  ///< How often the builders asked `progress`, which never cancels.
+    VNShatter::Progress progress{{}, [this] { return countCancelCheck(); }};
 };
 
 }  // namespace Vitrane::Testing

@@ -12,6 +12,8 @@ namespace {
 using namespace Testing;
 using Points = std::vector<VNPoint3>;
 
+Progress uncancelled;
+
 /// Clouds for the box from -1 to 1.
 std::map<std::string, Points> awkwardClouds() {
     std::map<std::string, Points> clouds{
@@ -38,7 +40,7 @@ TEST(Cells, TileTheBoundsAtAnyScaleWhateverTheSeeds) {
             SCOPED_TRACE(name + " at " + std::to_string(size));
             Points seeds = cloud;
             for (VNPoint3& seed : seeds) seed *= size;
-            const auto cells = *computeCells(seeds, {VNPoint3(-size), VNPoint3(size)});
+            const auto cells = *computeCells(seeds, {VNPoint3(-size), VNPoint3(size)}, uncancelled);
 
             VNMatrix4 toMesh = awkwardFrame();
             toMesh.preScale(VNPoint3(1 / size));
@@ -56,7 +58,7 @@ TEST(Cells, TileTheBoundsAtAnyScaleWhateverTheSeeds) {
 
 TEST(Cells, TheFirstOfEqualSeedsKeepsTheCellAndStraysGetNone) {
     const Points seeds{{2, 0, 0}, {-0.5f, 0, 0}, {0.5f, 0, 0}, {-0.5f, 0, 0}, VNPoint3(NAN)};
-    const auto cells = *computeCells(seeds, {VNPoint3(-1), VNPoint3(1)});
+    const auto cells = *computeCells(seeds, {VNPoint3(-1), VNPoint3(1)}, uncancelled);
     ASSERT_EQ(cells.size(), 5);
     for (int id = 0; id < 5; ++id) {
         EXPECT_EQ(cells[id].id(), id);

@@ -52,9 +52,10 @@ TEST(Classify, AnElementIsCutByWhateverEntersIt) {
                  {"a rod through two sides", at(makeBox({100, 0.1f, 0.1f}), 0), ElementCut}};
 
     const VNPoint3 seeds[] = {{}, {99, 0, 0}};
-    const auto cells = *computeCells(seeds, {VNPoint3(-10), VNPoint3(10)});
+    Progress uncancelled;
+    const auto cells = *computeCells(seeds, {VNPoint3(-10), VNPoint3(10)}, uncancelled);
     for (const auto& [name, mesh, flags] : cases) {
-        ASSERT_TRUE(classifyElements(withTree(mesh), cells.span(), {}, 1e-3f));
+        ASSERT_TRUE(classifyElements(withTree(mesh), cells.span(), {}, 1e-3f, uncancelled));
         EXPECT_EQ(cells[0].isCut(), flags == ElementCut) << name;
         EXPECT_EQ(cells[0].isOutside(), flags == ElementOutside) << name;
         EXPECT_TRUE(cells[1].isOutside()) << "a seed without a cell";

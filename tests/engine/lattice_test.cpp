@@ -10,13 +10,15 @@ namespace {
 
 using namespace Testing;
 
+Progress uncancelled;
+
 TEST(Lattice, CubesShareTheirNodesAndAnOddCountGetsOneCubeMore) {
-    const Lattice single = *buildLattice({.size = VNPoint3(10)});
+    const Lattice single = *buildLattice({.size = VNPoint3(10)}, uncancelled);
     EXPECT_EQ(single.cubes.size(), 8);
     EXPECT_EQ(single.nodes.size(), 27);
     EXPECT_EQ(single.boundaryFaces.size(), 24);
 
-    const Lattice block = *buildLattice({.size = {10, 7, 0.3f}, .counts = {6, 3, 14}});
+    const Lattice block = *buildLattice({.size = {10, 7, 0.3f}, .counts = {6, 3, 14}}, uncancelled);
     EXPECT_EQ(block.tetrahedronCount, 5 * 6 * 4 * 14);
     EXPECT_EQ(block.nodes.size(), 7 * 5 * 15);
 }
@@ -26,7 +28,7 @@ TEST(Lattice, NoiseIsDrawnForZThenYThenX) {
         .size = VNPoint3(80), .counts = {8, 8, 8}, .noisePercent = 40, .seed = 1};
     // The first draws of the Mersenne Twister seeded with 1, as shares of its range.
     const VNPoint3 expected = VNPoint3(0.7203245f, 0.9971848f, 0.4170220f) * 2 - VNPoint3(1);
-    EXPECT_LT((buildLattice(params)->nodes[0] - expected).length(), 1e-5f);
+    EXPECT_LT((buildLattice(params, uncancelled)->nodes[0] - expected).length(), 1e-5f);
 }
 
 TEST(Lattice, TetrahedraFitTogetherAndStayRightSideOutUnderFullNoise) {
@@ -34,8 +36,8 @@ TEST(Lattice, TetrahedraFitTogetherAndStayRightSideOutUnderFullNoise) {
         LatticeParams params{
             .type = type, .size = VNPoint3(50), .counts = {8, 8, 8}, .noisePercent = 100};
         params.rotation.setRotateX(0.5f);
-        const Lattice lattice = *buildLattice(params);
-        const ElementList<Tetrahedron> original = *buildLatticeTetrahedra(lattice, 1);
+        const Lattice lattice = *buildLattice(params, uncancelled);
+        const ElementList<Tetrahedron> original = *buildLatticeTetrahedra(lattice, 1, uncancelled);
         const ElementList<Tetrahedron> copy = original;
         ASSERT_EQ(copy.size(), lattice.tetrahedronCount);
 
@@ -59,7 +61,7 @@ TEST(Lattice, BeyondTheCeilingItIsOnlyCounted) {
     LatticeParams sheet{.size = {100, 100, 1e-3f}, .counts = {4, 4, 4}, .ceiling = 10'000};
     sheet.rotation.setRotateX(0.5f);  // needs more thin cubes than could ever be listed
     for (const LatticeParams& params : {sheet, {.counts = {INT_MAX, INT_MAX, INT_MAX}}}) {
-        const Lattice lattice = *buildLattice(params);
+        const Lattice lattice = *buildLattice(params, uncancelled);
         EXPECT_GT(lattice.tetrahedronCount, params.ceiling);
         EXPECT_TRUE(lattice.cubes.empty());
     }

@@ -74,15 +74,17 @@ public:
           picker_(level, params),
           splitter_(level, context.elementCount(), context.lattice) {}
 
-    void continueAfter(int stepsDone) {
+    /// Gives false when cancelled.
+    bool continueAfter(int stepsDone) {
         std::mt19937 generator(params_.seed + tiltSeedOffset);
         generator.discard(2ULL * stepsDone);
         for (int step = stepsDone + 1; step <= params_.count; ++step) {
             context_.progress.showCancellable(100 * (step - 1) / params_.count);
-            context_.progress.throwIfCancelled();
+            if (context_.progress.isCancelled()) return false;
             const Tilt tilt = drawTilt(generator, params_.chaos);
             picker_.pick(step, [&](Cluster& cluster) { return tryCut(cluster, step, tilt); });
         }
+        return true;
     }
 
 private:
@@ -160,8 +162,8 @@ void undoSurplusCuts(ClusterLevel& level, ByHalfParams& params, ElementSpan elem
 
 }  // namespace
 
-void buildHalfLevel(ClusterLevel& level, ByHalfParams params, const BuildContext& context) {
-    if (level.isBuiltWith(params)) return;
+bool buildHalfLevel(ClusterLevel& level, ByHalfParams params, const BuildContext& context) {
+    if (level.isBuiltWith(params)) return true;
 
     int stepsDone = 0;
     if (const auto* last = level.params<ByHalfParams>();
@@ -176,10 +178,11 @@ void buildHalfLevel(ClusterLevel& level, ByHalfParams params, const BuildContext
 
     if (params.count < stepsDone) {
         undoSurplusCuts(level, params, context.elements);
-    } else {
-        Halving(level, params, context).continueAfter(stepsDone);
+    } else if (!Halving(level, params, context).continueAfter(stepsDone)) {
+        return false;
     }
     level.copyParamsFrom(std::move(params));
+    return true;
 }
 
 }  // namespace Vitrane::VNShatter

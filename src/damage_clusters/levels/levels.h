@@ -1,26 +1,15 @@
 #pragma once
 
 #include "damage_clusters/clusters/cluster_level.h"
+#include "engine/progress.h"
 
 /// The builders of the cluster levels. Each fills `level` from its parent, does nothing when the
 /// level was last built with the same parameters, and otherwise clears the levels below it. The
 /// result never depends on earlier builds, preview colours apart.
 ///
-/// A builder that `Progress` interrupts leaves its level without parameters, so that the next call
-/// starts afresh.
+/// A builder that its `progress` cancels stops where it is, gives false, and leaves its level
+/// without parameters; the caller clears it, so that the next call starts afresh.
 namespace Vitrane::VNShatter {
-
-/// Where a builder reports, and learns that it should stop.
-class Progress {
-public:
-    virtual void show(int percent) = 0;
-    /// Also tells the artist how to cancel.
-    virtual void showCancellable(int percent) = 0;
-    virtual void throwIfCancelled() = 0;
-
-protected:
-    ~Progress() = default;
-};
 
 struct BuildContext {
     ElementSpan elements;
@@ -32,18 +21,18 @@ struct BuildContext {
 
 /// Makes a cluster of each connected white region. Black fragments become debris, or join the white
 /// regions that reach them first.
-void buildTextureMapLevel(ClusterLevel& level, ByTxtMapParams params, const BuildContext& context);
+bool buildTextureMapLevel(ClusterLevel& level, ByTxtMapParams params, const BuildContext& context);
 
 /// Cuts the clusters like a cake, with rough surfaces turned about one axis by equal angles.
-void buildRadialLevel(ClusterLevel& level, const ByRadialParams& params,
+bool buildRadialLevel(ClusterLevel& level, const ByRadialParams& params,
                       const BuildContext& context);
 
 /// Halves one cluster in each step. When only the count has changed, runs the new steps or takes
 /// back the last ones.
-void buildHalfLevel(ClusterLevel& level, ByHalfParams params, const BuildContext& context);
+bool buildHalfLevel(ClusterLevel& level, ByHalfParams params, const BuildContext& context);
 
 /// Makes a cluster of the touching fragments that share their nearest point of a random cloud.
-void buildPointCloudLevel(ClusterLevel& level, ByPCloudParams params, const BuildContext& context);
+bool buildPointCloudLevel(ClusterLevel& level, ByPCloudParams params, const BuildContext& context);
 
 /// Peels fragments off the borders between clusters. A change only adds or takes back debris.
 /// Cannot be cancelled.

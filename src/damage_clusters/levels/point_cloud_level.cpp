@@ -68,8 +68,8 @@ std::vector<int> nearestPoints(const ClusterLevel& above, const std::vector<Clou
 
 }  // namespace
 
-void buildPointCloudLevel(ClusterLevel& level, ByPCloudParams params, const BuildContext& context) {
-    if (level.isBuiltWith(params)) return;
+bool buildPointCloudLevel(ClusterLevel& level, ByPCloudParams params, const BuildContext& context) {
+    if (level.isBuiltWith(params)) return true;
     level.clearAll();
 
     const ClusterLevel& above = *level.parent();
@@ -84,7 +84,7 @@ void buildPointCloudLevel(ClusterLevel& level, ByPCloudParams params, const Buil
     int done = 0;
     for (const Cluster& source : above.clusters()) {
         context.progress.showCancellable(100 * done++ / above.clusterCount());
-        context.progress.throwIfCancelled();
+        if (context.progress.isCancelled()) return false;
         if (!isDivided(source, params.useDamage)) {
             passOn(level, source);
         } else if (source.hasFlags(ClusterDebris)) {
@@ -96,6 +96,7 @@ void buildPointCloudLevel(ClusterLevel& level, ByPCloudParams params, const Buil
     }
     if (context.lattice) smoothBorders(level.clusters());
     level.copyParamsFrom(std::move(params));
+    return true;
 }
 
 }  // namespace Vitrane::VNShatter

@@ -112,16 +112,16 @@ void cutClusters(ClusterLevel& level, ClusterSplitter& splitter, const PlaneCutt
 
 }  // namespace
 
-void buildRadialLevel(ClusterLevel& level, const ByRadialParams& params,
+bool buildRadialLevel(ClusterLevel& level, const ByRadialParams& params,
                       const BuildContext& context) {
-    if (level.isBuiltWith(params)) return;
+    if (level.isBuiltWith(params)) return true;
     level.clearAll();
     splitByGizmoRegion(level, params.gizmoTM, params.useDamage, context);
 
     RadialCutters cutters(params, boxAround(level));
     ClusterSplitter splitter(level, context.elementCount(), context.lattice);
     for (int cut = 0; cut < params.count; ++cut) {
-        context.progress.throwIfCancelled();
+        if (context.progress.isCancelled()) return false;
         const auto report = [&](float share) {
             context.progress.showCancellable(static_cast<int>((share + cut) * 100 / params.count));
         };
@@ -131,6 +131,7 @@ void buildRadialLevel(ClusterLevel& level, const ByRadialParams& params,
     }
     if (context.lattice) smoothBorders(level.clusters());
     level.copyParamsFrom(params);
+    return true;
 }
 
 }  // namespace Vitrane::VNShatter

@@ -30,8 +30,8 @@ int addRegions(ClusterLevel& level, const Cluster& source, const ByTxtMapParams&
 }
 
 /// Lets the clusters take turns to claim one layer of the unclaimed fragments around them, each
-/// within the cluster it came from, until none can.
-void growIntoBlack(ClusterLevel& level, Progress& progress) {
+/// within the cluster it came from, until none can. Gives false when cancelled.
+bool growIntoBlack(ClusterLevel& level, Progress& progress) {
     struct Front {
         Cluster* cluster;
         int visited = 0;  ///< Members whose neighbours are all claimed.
@@ -41,7 +41,7 @@ void growIntoBlack(ClusterLevel& level, Progress& progress) {
 
     while (!fronts.empty()) {
         for (auto& [cluster, visited] : fronts) {
-            progress.throwIfCancelled();
+            if (progress.isCancelled()) return false;
             const Cluster* source = cluster->element(0)->cluster(level.parent()->pathMask());
             for (const int layerEnd = cluster->elementCount(); visited < layerEnd; ++visited) {
                 forEachNeighbour(*cluster->element(visited), [&](ShatterElement* neighbour) {
@@ -55,12 +55,14 @@ void growIntoBlack(ClusterLevel& level, Progress& progress) {
         std::erase_if(fronts,
                       [](const Front& f) { return f.visited == f.cluster->elementCount(); });
     }
+    return true;
 }
 
-/// Black regions that no white one could reach become clusters of their own.
-void addUnclaimed(ClusterLevel& level, bool useDamage, GroupFinder& finder, Progress& progress) {
+/// Black regions that no white one could reach become clusters of their own. Gives false when
+/// cancelled.
+bool addUnclaimed(ClusterLevel& level, bool useDamage, GroupFinder& finder, Progress& progress) {
     for (const Cluster& source : level.parent()->clusters()) {
-        progress.throwIfCancelled();
+        if (progress.isCancelled()) return false;
         if (!isDivided(source, useDamage)) continue;
         ElementGroup unclaimed;
         for (ShatterElement* member : source.elements()) {
@@ -68,12 +70,13 @@ void addUnclaimed(ClusterLevel& level, bool useDamage, GroupFinder& finder, Prog
         }
         level.addGroups(finder.connectedGroups(unclaimed), source.flags() & ClusterDamaged);
     }
+    return true;
 }
 
 }  // namespace
 
-void buildTextureMapLevel(ClusterLevel& level, ByTxtMapParams params, const BuildContext& context) {
-    if (level.isBuiltWith(params)) return;
+bool buildTextureMapLevel(ClusterLevel& level, ByTxtMapParams params, const BuildContext& context) {
+    if (level.isBuiltWith(params)) return true;
     level.clearAll();
 
     // Sharing out the black fragments counts as the second half of the work.
@@ -82,19 +85,21 @@ void buildTextureMapLevel(ClusterLevel& level, ByTxtMapParams params, const Buil
     int done = 0;
     for (const Cluster& source : level.parent()->clusters()) {
         context.progress.showCancellable(100 * ++done / work);
-        context.progress.throwIfCancelled();
+        if (context.progress.isCancelled()) return false;
         if (isDivided(source, params.useDamage)) {
             params.debrisCount += addRegions(level, source, params, finder);
         } else {
             passOn(level, source);
         }
     }
-    if (!params.blackAsDebris) {
-        growIntoBlack(level, context.progress);
-        addUnclaimed(level, params.useDamage, finder, context.progress);
+    if (!params.blackAsDebris &&
+        (!growIntoBlack(level, context.progress) ||
+         !addUnclaimed(level, params.useDamage, finder, context.progress))) {
+        return false;
     }
     if (context.lattice) smoothBorders(level.clusters());
     level.copyParamsFrom(std::move(params));
+    return true;
 }
 
 }  // namespace Vitrane::VNShatter

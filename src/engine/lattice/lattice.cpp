@@ -5,7 +5,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/bridge/progress.h"
 #include "geometry/bit_set.h"
 #include "geometry/maths/precise.h"
 #include "geometry/maths/random.h"
@@ -34,8 +33,11 @@ struct LatticeNode {
 
 class LatticeBuilder {
 public:
-    explicit LatticeBuilder(const LatticeParams& params)
-        : params_(params), pattern_(patternOf(params.type)), lattice_{.type = params.type} {
+    LatticeBuilder(const LatticeParams& params, Progress& progress)
+        : params_(params),
+          progress_(progress),
+          pattern_(patternOf(params.type)),
+          lattice_{.type = params.type} {
         for (int axis = 0; axis < 3; ++axis) {
             cellSize_[axis] = double{params.size[axis]} / std::max(1, params.counts[axis]);
         }
@@ -61,8 +63,6 @@ public:
     }
 
 private:
-    bool cancelled() const { return params_.escapeCancels && IsEscapePressed(); }
-
     /// No lattice has fewer tetrahedra than those that fill the box's volume.
     std::int64_t countByVolume() const {
         double count = static_cast<double>(pattern_.tetrahedra.size());
@@ -121,7 +121,7 @@ private:
             }
             lattice_.tetrahedronCount = std::ssize(cubes) * std::ssize(pattern_.tetrahedra);
             if (lattice_.tetrahedronCount > params_.ceiling) break;
-            if (cancelled()) return false;
+            if (progress_.isCancelled()) return false;
         }
         return true;
     }
@@ -145,7 +145,7 @@ private:
                 node.direction.y = randomRange(generator, 1, -1);
                 node.direction.x = randomRange(generator, 1, -1);
             }
-            if (cancelled()) return false;
+            if (progress_.isCancelled()) return false;
         }
         return true;
     }
@@ -203,6 +203,7 @@ private:
     }
 
     const LatticeParams& params_;
+    Progress& progress_;
     CubePattern pattern_;
     Triple cellSize_{};
     Triple cubeReach_{};  ///< Half the size of the axis-aligned box around a turned cell.
@@ -214,8 +215,8 @@ private:
 
 }  // namespace
 
-std::optional<Lattice> buildLattice(const LatticeParams& params) {
-    return LatticeBuilder(params).build();
+std::optional<Lattice> buildLattice(const LatticeParams& params, Progress& progress) {
+    return LatticeBuilder(params, progress).build();
 }
 
 }  // namespace Vitrane::VNShatter

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/lattice/cube_patterns.h"
+#include "engine/progress.h"
 #include "geometry/maths/matrix.h"
 
 namespace Vitrane::VNShatter {
@@ -42,11 +43,11 @@ struct LatticeParams {
     VNPoint3 objectSize;
     float wallMargin = 0;              ///< How far rounding may move the object's sides.
     std::int64_t ceiling = 1'000'000;  ///< The most tetrahedra for which nodes are made.
-    bool escapeCancels = false;
 };
 
 /// Grows the lattice from the cube at the origin. Noise never turns a tetrahedron inside out.
-/// Gives nothing when cancelled.
-std::optional<Lattice> buildLattice(const LatticeParams& params);
+/// Asks `progress` after each cube that it finds and each that it gives nodes, and gives nothing
+/// when it was cancelled.
+std::optional<Lattice> buildLattice(const LatticeParams& params, Progress& progress);
 
 }  // namespace Vitrane::VNShatter

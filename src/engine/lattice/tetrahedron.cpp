@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <random>
 
-#include "engine/bridge/progress.h"
 #include "engine/element_shape.h"
 #include "engine/lattice/lattice.h"
 #include "geometry/maths/random.h"
@@ -83,7 +82,8 @@ void Tetrahedron::appendToMesh(VNMesh& mesh, MeshExtent at, int materialId,
     }
 }
 
-std::optional<ElementList<Tetrahedron>> buildLatticeTetrahedra(const Lattice& lattice, int seed) {
+std::optional<ElementList<Tetrahedron>> buildLatticeTetrahedra(const Lattice& lattice, int seed,
+                                                               Progress& progress) {
     // Whoever draws from the runtime's generator unseeded gets the same draws after every build.
     Runtime::srand(0);
 
@@ -106,7 +106,7 @@ std::optional<ElementList<Tetrahedron>> buildLatticeTetrahedra(const Lattice& la
                 shared->tetrahedra.expect(made.nodes_[i]);
             }
         }
-        if (IsEscapePressed()) return std::nullopt;
+        if (progress.isCancelled()) return std::nullopt;
     }
 
     shared->tetrahedra.allocate();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/element_list.h"
+#include "engine/progress.h"
 
 namespace Vitrane::VNShatter {
 
@@ -35,7 +36,8 @@ public:
 
 private:
     friend class ElementList<Tetrahedron>;
-    friend std::optional<ElementList<Tetrahedron>> buildLatticeTetrahedra(const Lattice&, int);
+    friend std::optional<ElementList<Tetrahedron>> buildLatticeTetrahedra(const Lattice&, int,
+                                                                          Progress&);
 
     std::array<int, 3> sideNodes(int side) const;
 
@@ -46,7 +48,9 @@ private:
 };
 
 /// The tetrahedra of every cube, cube by cube, each with a group id drawn from `seed`. They do not
-/// refer to the lattice afterwards. Gives nothing when Escape was pressed.
-std::optional<ElementList<Tetrahedron>> buildLatticeTetrahedra(const Lattice& lattice, int seed);
+/// refer to the lattice afterwards. Asks `progress` after each cube, and gives nothing when it was
+/// cancelled.
+std::optional<ElementList<Tetrahedron>> buildLatticeTetrahedra(const Lattice& lattice, int seed,
+                                                               Progress& progress);
 
 }  // namespace Vitrane::VNShatter

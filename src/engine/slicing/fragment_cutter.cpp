@@ -71,11 +71,11 @@ std::optional<SidePlane> bestClip(const VNMesh& piece, const VNBBox& box) {
 class FragmentCutter {
 public:
     FragmentCutter(const VNMesh& source, ElementSpan elements, const SliceParams& params,
-                   const std::function<bool()>& proceed)
+                   Progress& progress)
         : source_(&source),
           elements_(elements),
           params_(params),
-          proceed_(proceed),
+          progress_(progress),
           workers_([this] { return Worker{Carver(*source_, tolerances_)}; }),
           fragments_(elements.size()) {}
 
@@ -178,7 +178,7 @@ private:
     /// `around` holds all of the input that lies in the elements of `sites`. `owner`, unless null,
     /// holds `around` and is left as soon as this no longer reads it.
     void descend(const VNMesh& around, std::span<Site> sites, SharedPiece* owner) {
-        if (stopped_) return leave(owner);
+        if (progress_.wasCancelled()) return leave(owner);
         if (sites.size() == 1) {
             carve(around, sites.front().index);
             return leave(owner);
@@ -229,10 +229,7 @@ private:
     }
 
     void carve(const VNMesh& piece, int index) {
-        if (stopped_ || !proceed_()) {
-            stopped_ = true;
-            return;
-        }
+        if (progress_.isCancelled()) return;
         Worker& worker = workers_.local();
         ElementHull& hull = worker.hull;
         const ShatterElement& element = *elements_[index];
@@ -249,7 +246,7 @@ private:
     const VNMesh* source_;  ///< Relative to `origin_`.
     ElementSpan elements_;
     const SliceParams& params_;
-    const std::function<bool()>& proceed_;
+    Progress& progress_;
 
     VNPoint3 origin_;
     VNMesh moved_;
@@ -257,17 +254,15 @@ private:
     Tolerances tolerances_;
     tbb::enumerable_thread_specific<Worker> workers_;
     bool parallel_ = false;
-    std::atomic<bool> stopped_ = false;
     std::vector<Fragment> fragments_;
 };
 
 }  // namespace
 
 std::vector<Fragment> cutFragments(const VNMesh& source, ElementSpan elements,
-                                   const SliceParams& params,
-                                   const std::function<bool()>& proceed) {
+                                   const SliceParams& params, Progress& progress) {
     if (elements.empty()) return {};
-    return FragmentCutter(source, elements, params, proceed).run();
+    return FragmentCutter(source, elements, params, progress).run();
 }
 
 }  // namespace Vitrane::VNShatter

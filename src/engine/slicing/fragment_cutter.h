@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "engine/slicing/slice_elements.h"
@@ -21,8 +20,9 @@ struct Fragment {
 /// grows with faces plus elements instead of their product. The boxes lie clear of their elements,
 /// so they leave nothing in the fragments.
 ///
-/// `proceed` is asked before each element, on any thread. Once it says no, the rest stays empty.
+/// `progress` is asked before each element, on any thread. Once it is cancelled, the rest stays
+/// empty.
 std::vector<Fragment> cutFragments(const VNMesh& source, ElementSpan elements,
-                                   const SliceParams& params, const std::function<bool()>& proceed);
+                                   const SliceParams& params, Progress& progress);
 
 }  // namespace Vitrane::VNShatter

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/bridge/progress.h"
 #include "engine/slicing/fragment_cutter.h"
 #include "geometry/parallel.h"
 
@@ -16,46 +15,38 @@ int chunkCount(ElementSpan elements) {
     return static_cast<int>(std::clamp<std::size_t>(elements.size() / 4, 1, 100));
 }
 
-/// Shows one percentage for each chunk's worth of work, and watches for Escape. All chunks are
-/// worked on at once, so the host's thread speaks up between its own elements.
-class SliceProgress {
+/// Shows one percentage for each chunk's worth of work, and asks whether to stop. All chunks are
+/// worked on at once, so the calling thread speaks up between its own elements.
+class ChunkReports {
 public:
-    SliceProgress(int chunks, std::size_t work, const std::function<void(int)>& showPercent)
-        : chunks_(chunks), work_(work), showPercent_(showPercent) {
-        ArmEscapeCheck();
-    }
+    ChunkReports(int chunks, std::size_t work, Progress& progress)
+        : chunks_(chunks), work_(work), progress_(progress) {}
 
-    /// For any thread, before it starts an element. False once Escape has been pressed.
+    /// For any thread, before it starts an element. False once cancelled.
     bool proceed() {
         const std::size_t begun = begun_++;
-        if (std::this_thread::get_id() == hostThread_) showChunks(begun * chunks_ / work_);
-        return !isCancelled();
+        if (std::this_thread::get_id() == caller_) showChunks(begun * chunks_ / work_);
+        return !progress_.isCancelled();
     }
 
-    /// Shows what is left to show. False when Escape has been pressed.
+    /// Shows what is left to show. False when cancelled.
     bool finish() {
         showChunks(chunks_);
-        return !isCancelled();
+        return !progress_.isCancelled();
     }
 
 private:
-    bool isCancelled() {
-        if (IsEscapePressed()) sliceCancelled_ = true;
-        return sliceCancelled_;
-    }
-
     void showChunks(std::size_t done) {
-        for (; shown_ < static_cast<int>(done) && !isCancelled(); ++shown_) {
-            showPercent_(100 * shown_ / chunks_);
+        for (; shown_ < static_cast<int>(done) && !progress_.isCancelled(); ++shown_) {
+            progress_.showCancellable(100 * shown_ / chunks_);
         }
     }
 
     const int chunks_;
     const std::size_t work_;
-    const std::function<void(int)>& showPercent_;
-    const std::thread::id hostThread_ = std::this_thread::get_id();
+    Progress& progress_;
+    const std::thread::id caller_ = std::this_thread::get_id();
     std::atomic<std::size_t> begun_ = 0;
-    std::atomic<bool> sliceCancelled_ = false;
     int shown_ = 0;
 };
 
@@ -129,16 +120,16 @@ void assemble(VNMesh& mesh, std::span<Placement> placements, const SliceParams& 
 }  // namespace
 
 std::optional<SliceResult> sliceElements(const VNMesh& source, ElementSpan elements,
-                                         const SliceParams& params,
-                                         const std::function<void(int)>& showPercent) {
+                                         const SliceParams& params, Progress& progress) {
     if (elements.empty()) return {};
     std::vector<ShatterElement*> cut;
     std::ranges::copy_if(elements, std::back_inserter(cut), &ShatterElement::isCut);
 
-    SliceProgress progress(chunkCount(elements), cut.size(), showPercent);
-    std::vector<Fragment> fragments =
-        cutFragments(source, cut, params, [&progress] { return progress.proceed(); });
-    if (!progress.finish()) return {};
+    // The cutter asks before each element, and the asking brings the reports up to date.
+    ChunkReports reports(chunkCount(elements), cut.size(), progress);
+    Progress perElement({}, [&reports] { return !reports.proceed(); });
+    std::vector<Fragment> fragments = cutFragments(source, cut, params, perElement);
+    if (!reports.finish()) return {};
 
     SliceResult result;
     std::vector<Placement> placements =

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "engine/element.h"
+#include "engine/progress.h"
 #include "geometry/maths/matrix.h"
 #include "geometry/mesh/mesh.h"
 
@@ -29,10 +29,9 @@ struct SliceResult {
 /// Carves the fragment of every element out of `source`, on all cores.
 ///
 /// Needs every element flagged outside, cut or neither (wholly inside), and corrects those flags
-/// where the cut shows otherwise. `showPercent` is called on the calling thread only. Gives nothing
-/// when Escape was pressed or there are no elements.
+/// where the cut shows otherwise. Shows a hundred steps on the calling thread, asks `progress`
+/// before each element, and gives nothing when it was cancelled or there are no elements.
 std::optional<SliceResult> sliceElements(const VNMesh& source, ElementSpan elements,
-                                         const SliceParams& params,
-                                         const std::function<void(int)>& showPercent);
+                                         const SliceParams& params, Progress& progress);
 
 }  // namespace Vitrane::VNShatter

@@ -4,7 +4,6 @@
 #include "engine/voronoi/compute_cells.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <numeric>
 #include <random>
@@ -12,7 +11,6 @@
 
 #include <voro++/voro++.hh>
 
-#include "engine/bridge/progress.h"
 #include "engine/voronoi/site_tree.h"
 #include "geometry/maths/random.h"
 #include "geometry/parallel.h"
@@ -221,7 +219,7 @@ bool isCrowded(const voro::container& container, std::size_t siteCount) {
 enum class Outcome { Tiled, Faulty, Cancelled };
 
 Outcome tessellate(std::span<const Site> sites, const LibraryBox& box,
-                   std::vector<CellShape>& shapes) {
+                   std::vector<CellShape>& shapes, Progress& progress) {
     constexpr int initialSitesPerBlock = 8;
     constexpr int grain = 32;
     constexpr double volumeTolerance = 1e-7;
@@ -240,18 +238,17 @@ Outcome tessellate(std::span<const Site> sites, const LibraryBox& box,
     if (isCrowded(container, sites.size())) tree.emplace(sites);
 
     std::vector<double> volumes(places.size());
-    std::atomic<bool> cancelled = false;
     const auto readRange = [&](LoopRange range) {
         const LibraryScope workerScope;
         CellReader reader(container, tree ? &*tree : nullptr, box.scale);
-        for (int i = range.begin; i < range.end && !cancelled; ++i) {
+        for (int i = range.begin; i < range.end; ++i) {
             const auto [block, index] = places[i];
             volumes[i] = reader.read(block, index, shapes[container.id[block][index]]);
-            if (IsEscapePressed()) cancelled = true;
+            if (progress.isCancelled()) return;
         }
     };
     guardedParallelForRanges(0, static_cast<int>(places.size()), readRange, grain);
-    if (cancelled) return Outcome::Cancelled;
+    if (progress.wasCancelled()) return Outcome::Cancelled;
 
     const double share = std::accumulate(volumes.begin(), volumes.end(), 0.0) / box.volume();
     const bool noneLost = places.size() == sites.size() && std::ranges::min(volumes) > 0;
@@ -277,7 +274,7 @@ ElementList<VoroCell> linkedCells(std::vector<CellShape> shapes) {
 }  // namespace
 
 std::optional<ElementList<VoroCell>> computeCells(std::span<const VNPoint3> seeds,
-                                                  const VNBBox& bounds) {
+                                                  const VNBBox& bounds, Progress& progress) {
     const VNPoint3 size = bounds.size();
     if (!size.isFinite() || !(size.minComponent() > 0)) {
         throw VoronoiError("the bounds are no box");
@@ -289,7 +286,8 @@ std::optional<ElementList<VoroCell>> computeCells(std::span<const VNPoint3> seed
 
     // Seeds that are degenerate to within its tolerance can mislead the library.
     for (const int pitches : {0, 1, 4, 16}) {
-        const Outcome outcome = tessellate(shaken(sites, pitches * seedPitch, box), box, shapes);
+        const Outcome outcome =
+            tessellate(shaken(sites, pitches * seedPitch, box), box, shapes, progress);
         if (outcome == Outcome::Cancelled) return std::nullopt;
         if (outcome == Outcome::Tiled) return linkedCells(std::move(shapes));
     }

@@ -4,6 +4,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "engine/progress.h"
 #include "engine/voronoi/voro_cell.h"
 #include "geometry/maths/bbox.h"
 
@@ -19,8 +20,8 @@ public:
 /// neighbour of its neighbours. A seed outside the bounds has an empty cell, and so has one that
 /// repeats an earlier seed to within a few millionths of the size of the bounds.
 ///
-/// Gives nothing when Escape was pressed. Throws `VoronoiError`.
+/// Asks `progress` after each cell, and gives nothing when it was cancelled. Throws `VoronoiError`.
 std::optional<ElementList<VoroCell>> computeCells(std::span<const VNPoint3> seeds,
-                                                  const VNBBox& bounds);
+                                                  const VNBBox& bounds, Progress& progress);
 
 }  // namespace Vitrane::VNShatter

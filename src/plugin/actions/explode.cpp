@@ -4,7 +4,7 @@
 
 #include "damage_clusters/clusters/connected_groups.h"
 #include "engine/bridge/host_bridge.h"
-#include "engine/bridge/progress.h"
+#include "engine/bridge/status_line.h"
 #include "pipeline/shatter.h"
 #include "platform/host/objects/tri_object.h"
 #include "platform/host/params/param_block.h"

@@ -1,5 +1,6 @@
 #include "engine/slicing/slice_elements.h"
 
+#include <atomic>
 #include <map>
 #include <numeric>
 #include <thread>
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include "geometry/parallel.h"
-#include "platform/windows/keyboard.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
 
@@ -61,12 +61,11 @@ const SliceParams usual{.absTolerance = 1e-3f, .relTolerance = 1e-3f, .materialI
 const SliceParams keepCollinear{
     .absTolerance = 1e-3f, .relTolerance = 1e-3f, .deleteCollinear = false};
 
-std::optional<SliceResult> slice(
-    const VNMesh& source, std::vector<Brick>& bricks, const SliceParams& params = usual,
-    const std::function<void(int)>& showPercent = [](int) {}) {
+std::optional<SliceResult> slice(const VNMesh& source, std::vector<Brick>& bricks,
+                                 const SliceParams& params = usual, Progress&& progress = {}) {
     std::vector<ShatterElement*> elements;
     for (Brick& brick : bricks) elements.push_back(&brick);
-    return sliceElements(source, elements, params, showPercent);
+    return sliceElements(source, elements, params, progress);
 }
 
 /// The one fragment of the part of `source` with x above 10.
@@ -251,26 +250,27 @@ TEST(SliceElements, ReportsEveryChunkOnTheCallersThread) {
     std::vector<Brick> bricks = wall(8, 13, VNPoint3(-52));
     std::vector<int> shown, expected(100);
     std::iota(expected.begin(), expected.end(), 0);
-    slice(tagged(makeSphere()), bricks, usual,
-          [&, caller = std::this_thread::get_id()](int percent) {
-              EXPECT_EQ(std::this_thread::get_id(), caller);
-              shown.push_back(percent);
-          });
+    const auto show = [&, caller = std::this_thread::get_id()](int percent, bool) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        shown.push_back(percent);
+    };
+    slice(tagged(makeSphere()), bricks, usual, Progress(show, {}));
     EXPECT_EQ(shown, expected);
 }
 
-TEST(SliceElements, GivesNothingAfterEscapeOrWithoutElements) {
+TEST(SliceElements, GivesNothingWhenCancelledOrWithoutElements) {
     const VNMesh source = tagged(makeSphere());
     std::vector<Brick> bricks;
     EXPECT_FALSE(slice(source, bricks));
 
     bricks = wall(4, 26, VNPoint3(-52));
     int lastShown = -1;
-    EXPECT_FALSE(slice(source, bricks, usual, [&](int percent) {
+    std::atomic<bool> cancelled = false;
+    const auto show = [&](int percent, bool) {
         lastShown = percent;
-        if (percent == 50) Win::pressKey(Win::Key::Escape);
-    }));
-    Win::releaseKey(Win::Key::Escape);
+        if (percent == 50) cancelled = true;
+    };
+    EXPECT_FALSE(slice(source, bricks, usual, Progress(show, [&] { return cancelled.load(); })));
     EXPECT_EQ(lastShown, 50);
     EXPECT_TRUE(slice(source, bricks));
 }

@@ -1,4 +1,4 @@
-#include "engine/bridge/progress.h"
+#include "engine/bridge/status_line.h"
 
 #include "platform/host/scene/interface.h"
 #include "platform/windows/keyboard.h"

@@ -4,7 +4,8 @@
 
 namespace Vitrane::VNShatter {
 
-// The host's status line. Host thread only.
+// The host's status line, on the host's thread only, and its Escape key. A stage makes of them
+// the `Progress` of the work that it starts.
 
 void PushPrompt(const std::string& text);
 void PopPrompt();
