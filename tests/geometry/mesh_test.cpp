@@ -156,10 +156,10 @@ TEST(Content, AClearedPartLosesItsBitOnlyWhenDropped) {
     for (const auto& [clear, part] : clears) {
         VNMesh dropped = imported(makeBox());
         (dropped.*clear)(true);
-        EXPECT_EQ(dropped.contentFlags, allLists & ~part);
+        EXPECT_EQ(dropped.content(), allLists & ~part);
         (kept.*clear)(false);
     }
-    EXPECT_EQ(kept.contentFlags, allLists);
+    EXPECT_EQ(kept.content(), allLists);
     EXPECT_TRUE(kept.edges.empty() && kept.vertexEdges.empty() && kept.vertexFaces.empty() &&
                 kept.faces.empty() && kept.mapChannels.empty() && kept.normals.faces.empty() &&
                 kept.getBBox().isEmpty());

@@ -52,6 +52,21 @@ VNMesh& VNMesh::operator=(const VNMesh& other) {
     return *this;
 }
 
+void VNMesh::setMapChannels(std::map<int, VNMapChannel> channels) {
+    mapChannels = std::move(channels);
+    contentFlags |= ContentMaps;
+}
+
+void VNMesh::setMapChannel(int id, VNMapChannel channel) {
+    mapChannels[id] = std::move(channel);
+    contentFlags |= ContentMaps;
+}
+
+void VNMesh::setNormals(VNNormalSpec normals) {
+    this->normals = std::move(normals);
+    contentFlags |= ContentNormals;
+}
+
 void VNMesh::clearVertices() {
     release(vertices);
 }

@@ -24,7 +24,7 @@ class VNVertexIndex;
 struct VNPolyPoint;
 
 /// The parts of a mesh. A set bit says that the part matches the vertices and faces; a part whose
-/// bit is clear must not be read.
+/// bit is clear must not be read. Only the mesh's own operations set or clear a bit.
 enum VNMeshContent : std::uint32_t {
     ContentVertexTree = 0x1,
     ContentFaces = 0x2,
@@ -73,7 +73,7 @@ struct VNCapOptions {
 /// The indexed triangle mesh on which every stage works.
 ///
 /// Editing flags what it removes and appends what it adds; compaction comes later. Derived parts
-/// are built on demand and remembered in `contentFlags`: a builder does nothing while its bit is
+/// are built on demand and remembered in the content bits: a builder does nothing while its bit is
 /// set, unless forced. Whoever edits the lists directly drops the bits that this makes stale.
 class VNMesh {
 public:
@@ -134,6 +134,8 @@ public:
 
     /// Whether all the named parts are current.
     bool has(std::uint32_t parts) const { return (contentFlags & parts) == parts; }
+    /// The bits of the current parts.
+    std::uint32_t content() const { return contentFlags; }
     bool hasMapChannels() const { return has(ContentMaps); }
     bool hasNormals() const { return has(ContentNormals); }
     /// Marks parts as stale and keeps their storage for the next build.
@@ -142,6 +144,13 @@ public:
     void invalidateVertexFaces() { invalidate(ContentVertexFaces); }
     void invalidateVertexTree() { invalidate(ContentVertexTree); }
     void invalidateNormals() { invalidate(ContentNormals); }
+
+    /// Replaces the map channels, which are current from then on.
+    void setMapChannels(std::map<int, VNMapChannel> channels);
+    /// Replaces or adds one channel, and counts all of them current.
+    void setMapChannel(int id, VNMapChannel channel);
+    /// Replaces the normals, which are current from then on.
+    void setNormals(VNNormalSpec normals);
 
     // Each of these empties a part; `drop` also clears its bit.
     void clearVertices();
@@ -311,9 +320,11 @@ public:
     std::map<int, VNMapChannel> mapChannels;  ///< By the host's channel number, from -2 up.
     VNNormalSpec normals;
     VNBBox bbox;
-    std::uint32_t contentFlags = 0;
     std::shared_ptr<const VNVertexIndex> vertexIndex;
     std::shared_ptr<const KDTreeTrianglesIndex> triangleIndex;
+
+private:
+    std::uint32_t contentFlags = 0;
 };
 
 }  // namespace Vitrane
