@@ -1,5 +1,8 @@
 #include "geometry/mesh/mesh.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace Vitrane {
 namespace {
 
@@ -26,6 +29,13 @@ void VNEdge::clearVisible(VNMesh& mesh) {
 
 void VNEdge::clearSelected(VNMesh& mesh) {
     setEdgeFlag(*this, mesh, EdgeSelected, FaceEdgeSelected, false);
+}
+
+void VNMesh::reportStale(std::uint32_t parts, const std::source_location& caller) {
+    std::fprintf(stderr, "%s:%u: %s: needs the mesh's parts 0x%x, which are stale\n",
+                 caller.file_name(), static_cast<unsigned>(caller.line()), caller.function_name(),
+                 static_cast<unsigned>(parts));
+    std::abort();
 }
 
 VNMesh& VNMesh::operator=(const VNMesh& other) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <span>
 #include <vector>
 
@@ -43,6 +44,13 @@ enum VNMeshContent : std::uint32_t {
     ContentSpatial = ContentVertexTree | ContentBBox | ContentTriangleTree,
     ContentAll = 0x3FF,
 };
+
+/// Whether this build checks what callers promise, as it keeps assertions.
+#ifdef NDEBUG
+inline constexpr bool keepsAssertions = false;
+#else
+inline constexpr bool keepsAssertions = true;
+#endif
 
 struct VNRayHit {
     int face = -1;
@@ -138,6 +146,12 @@ public:
     std::uint32_t content() const { return contentFlags; }
     bool hasMapChannels() const { return has(ContentMaps); }
     bool hasNormals() const { return has(ContentNormals); }
+    /// Stops the program, in builds that keep assertions, unless the named parts are current: a
+    /// stale part is a mistake of the caller's, never bad input, so other builds do not look.
+    void assertCurrent(std::uint32_t parts,
+                       std::source_location caller = std::source_location::current()) const {
+        if (keepsAssertions && !has(parts)) reportStale(parts & ~contentFlags, caller);
+    }
     /// Marks parts as stale and keeps their storage for the next build.
     void invalidate(std::uint32_t parts) { contentFlags &= ~parts; }
     void invalidateEdges() { invalidate(ContentEdges); }
@@ -193,7 +207,10 @@ public:
     /// Around all vertices, deleted ones too.
     void calcBBox(bool force = false);
     /// Needs `ContentBBox`.
-    const VNBBox& getBBox() const { return bbox; }
+    const VNBBox& getBBox() const {
+        assertCurrent(ContentBBox);
+        return bbox;
+    }
     /// Numbers the edges in order of first use, skipping deleted faces. A side that is visible or
     /// selected in one of an edge's two faces becomes so in both. A third face names the edge, but
     /// the edge does not name it.
@@ -324,6 +341,8 @@ public:
     std::shared_ptr<const KDTreeTrianglesIndex> triangleIndex;
 
 private:
+    [[noreturn]] static void reportStale(std::uint32_t parts, const std::source_location& caller);
+
     std::uint32_t contentFlags = 0;
 };
 
