@@ -81,13 +81,13 @@ private:
 
 template <class Enters, class Visit>
 bool search(const VNMesh& mesh, const Enters& enters, const Visit& visit) {
+    mesh.assertCurrent(ContentTriangleTree);
     return mesh.has(ContentTriangleTree) && mesh.triangleIndex &&
            mesh.triangleIndex->tree().search(enters, visit);
 }
 
 template <class Visit>
 bool searchAlong(const VNMesh& mesh, const RayProbe& probe, const Visit& visit) {
-    mesh.assertCurrent(ContentTriangleTree);
     return probe.isUsable() &&
            search(
                mesh, [&](const VNBBox& box) { return probe.enters(box); }, visit);
@@ -95,7 +95,6 @@ bool searchAlong(const VNMesh& mesh, const RayProbe& probe, const Visit& visit) 
 
 template <class Visit>
 bool searchNear(const VNMesh& mesh, const VNBBox& box, const Visit& visit) {
-    mesh.assertCurrent(ContentTriangleTree);
     return search(
         mesh, [&](const VNBBox& node) { return box.overlaps(node); },
         [&](int face) { return box.overlaps(mesh.faceBox(mesh.face(face))) && visit(face); });
