@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <limits>
+#include <map>
+#include <utility>
 
 #include "geometry/maths/precise.h"
 
@@ -168,7 +170,8 @@ void transferMapping(const VNMesh& input, VNMesh& output, const MappingParams& p
 void transferNormals(const VNMesh& input, VNMesh& output) {
     if (output.hasNormals() || !input.hasNormals() || input.normals.faces.empty()) return;
     std::vector<int> copies;
-    VNNormalSpec spec;
+    // Keeps the storage of the stale normals; every row and normal is written anew.
+    VNNormalSpec spec = std::move(output.normals);
     std::vector<VNNormal>& normals = spec.normals;
     normals.resize(numberNormals(input.normals, output, spec, copies));
     guardedParallelFor(0, static_cast<int>(copies.size()), [&](int i) {
