@@ -137,7 +137,7 @@ void recomputeFragments(VNShatter& engine, Host::TimeValue t) {
     engine.damage.invalidate();
     engine.clustering.invalidate();
     engine.clustering.root.clearAll();
-    result.sliceValidity = result.materialValidity = Host::NEVER;
+    result.invalidateSlice();
     result.mesh = VNMesh(ContentFaces);
     result.fragmentCount = 0;
     engine.indexLists = {};
@@ -164,7 +164,7 @@ void VNShatter::clearElements() {
     clustering.root.clearAll();
     fragmentData.clearElements();
     indexLists = {};
-    fragment.verticesValidity = fragment.sliceValidity = fragment.materialValidity = Host::NEVER;
+    fragment.invalidateElements();
 }
 
 bool VNShatter::runFragment(Host::TimeValue t) {

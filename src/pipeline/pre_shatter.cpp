@@ -24,7 +24,7 @@ bool VNShatter::PreShatter(Host::TimeValue t, Host::Interval objectValidity) {
     }
 
     // Everything that was made from the old input goes, even if the new one is refused.
-    input.validity = Host::NEVER;
+    input.invalidate();
     fragment.invalidate();
     clearElements();
     fragmentData.seedSet.reset();

@@ -54,13 +54,21 @@ bool VNShatter::wantsGlue(Host::TimeValue t) const {
     return ParamReader(*owner, t).isOn(Param::mesh_glue) && owner->IsSpinnerIdle();
 }
 
+void VNShatter::invalidateSeeds() {
+    if (fragmentData.type == FragmentType::PointCloud) {
+        fragment.invalidateSeeds();
+    } else {
+        fragment.invalidate();
+    }
+}
+
 void VNShatter::invalidateMapping() {
     for (VNMesh* mesh :
          {&fragment.mesh, &damage.mesh, &damage.baseMesh, &clustering.mesh, &clustering.baseMesh}) {
         mesh->invalidate(ContentMaps);
     }
     // The Clustering stage maps before it scales the pieces, so it has to scale them again.
-    clustering.strValidity = Host::NEVER;
+    clustering.invalidateSTR();
 }
 
 }  // namespace Vitrane::VNShatter

@@ -54,6 +54,9 @@ public:
 
     /// Destroys the elements together with all that names them, and asks for new fragments.
     void clearElements();
+    /// Asks for new seeds. Those of a point cloud go alone, so that they follow a drag while the
+    /// fragments wait; any other type's take the elements and the fragments with them.
+    void invalidateSeeds();
 
     // Settings that the stages share
 

@@ -7,13 +7,16 @@
 #include "platform/host/maths/interval.h"
 
 /// What each stage keeps between evaluations. A result is recomputed when the time lies outside its
-/// interval; emptying an interval is the one way to ask for that.
+/// interval; emptying an interval is the one way to ask for that. Each record's operations name
+/// what becomes stale, and take along what was made from it.
 namespace Vitrane::VNShatter {
 
 struct InputData {
     Host::Interval validity = Host::NEVER;
     /// Repaired, every face tagged with its own index, the triangle tree built.
     VNMesh mesh{0};
+
+    void invalidate() { validity = Host::NEVER; }
 };
 
 struct FragmentResult {
@@ -34,9 +37,24 @@ struct FragmentResult {
         return bare;
     }
 
+    /// The seeds and all that follows from them.
     void invalidate() {
-        sliceValidity = seedsValidity = verticesValidity = materialValidity = Host::NEVER;
+        invalidateSeeds();
+        invalidateElements();
     }
+    /// The seeds alone: the elements wait, as they stand, until the seeds are made again.
+    void invalidateSeeds() { seedsValidity = Host::NEVER; }
+    /// The elements and the fragments; the seeds stay.
+    void invalidateElements() {
+        verticesValidity = Host::NEVER;
+        invalidateSlice();
+    }
+    /// The fragments; the elements stay.
+    void invalidateSlice() {
+        sliceValidity = Host::NEVER;
+        invalidateMaterial();
+    }
+    void invalidateMaterial() { materialValidity = Host::NEVER; }
 };
 
 struct DamageData {
@@ -57,10 +75,32 @@ struct DamageData {
     /// The elements that each kind of damage picked, kept while that kind's interval holds.
     std::vector<int> randomIds, bySizeIds, scratchesIds, dentsIds, noiseIds;
 
+    /// The picks of every kind, and the damaged mesh.
     void invalidate() {
-        totalValidity = materialValidity = strValidity = Host::NEVER;
         innerValidity = randomValidity = bySizeValidity = Host::NEVER;
         scratchesValidity = dentsValidity = noiseValidity = Host::NEVER;
+        invalidateTotal();
+    }
+    /// The damaged mesh; what each kind of damage picked stays.
+    void invalidateTotal() {
+        totalValidity = Host::NEVER;
+        invalidateMaterial();
+        invalidateSTR();
+    }
+    // The picks of one kind, and the damaged mesh.
+    void invalidateInner() { invalidatePicks(innerValidity); }
+    void invalidateRandom() { invalidatePicks(randomValidity); }
+    void invalidateBySize() { invalidatePicks(bySizeValidity); }
+    void invalidateScratches() { invalidatePicks(scratchesValidity); }
+    void invalidateDents() { invalidatePicks(dentsValidity); }
+    void invalidateNoise() { invalidatePicks(noiseValidity); }
+    void invalidateMaterial() { materialValidity = Host::NEVER; }
+    void invalidateSTR() { strValidity = Host::NEVER; }
+
+private:
+    void invalidatePicks(Host::Interval& kind) {
+        kind = Host::NEVER;
+        invalidateTotal();
     }
 };
 
@@ -77,9 +117,18 @@ struct ClusteringResult {
     Host::Interval materialValidity = Host::NEVER;
     Host::Interval strValidity = Host::NEVER;  ///< Scale, tessellation and relax.
 
+    /// The clustered mesh and all that is made from it; levels whose parameters are unchanged
+    /// stay.
     void invalidate() {
-        clusteringValidity = colorValidity = materialValidity = strValidity = Host::NEVER;
+        clusteringValidity = Host::NEVER;
+        invalidateColor();
+        invalidateMaterial();
+        invalidateSTR();
     }
+    void invalidateColor() { colorValidity = Host::NEVER; }
+    void invalidateMaterial() { materialValidity = Host::NEVER; }
+    /// Scale, tessellation and relax, and the attributes, which are made before the scaling.
+    void invalidateSTR() { strValidity = Host::NEVER; }
 };
 
 struct ClusteringData : ClusteringResult {

@@ -27,7 +27,7 @@ TEST(Weld, ClosesASoupAndDropsTheStaleParts) {
     soup.buildVertexFaces();
     soup.addVertex(VNPoint3(std::numeric_limits<float>::quiet_NaN()));
     ASSERT_TRUE(soup.weldByDistance(~VNBitSet(soup.numVertices()), 0.01f));
-    EXPECT_EQ(soup.contentFlags, ContentFaces);
+    EXPECT_EQ(soup.content(), ContentFaces);
     EXPECT_EQ(soup.numVertices(), torus.numVertices() + 1);
     EXPECT_FALSE(soup.weldByDistance(~VNBitSet(soup.numVertices()), 0.01f));
     soup.vertices.pop_back();

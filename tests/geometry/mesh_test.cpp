@@ -1,6 +1,7 @@
 #include "geometry/mesh/mesh.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include <gmock/gmock.h>
 
@@ -156,13 +157,41 @@ TEST(Content, AClearedPartLosesItsBitOnlyWhenDropped) {
     for (const auto& [clear, part] : clears) {
         VNMesh dropped = imported(makeBox());
         (dropped.*clear)(true);
-        EXPECT_EQ(dropped.contentFlags, allLists & ~part);
+        EXPECT_EQ(dropped.content(), allLists & ~part);
         (kept.*clear)(false);
     }
-    EXPECT_EQ(kept.contentFlags, allLists);
+    EXPECT_EQ(kept.content(), allLists);
     EXPECT_TRUE(kept.edges.empty() && kept.vertexEdges.empty() && kept.vertexFaces.empty() &&
                 kept.faces.empty() && kept.mapChannels.empty() && kept.normals.faces.empty() &&
                 kept.getBBox().isEmpty());
+}
+
+TEST(Content, ReadingAStalePartStopsABuildThatKeepsAssertions) {
+    if (!keepsAssertions) GTEST_SKIP() << "assertions are off in this build";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    VNMesh mesh = imported(makeBox());
+    mesh.buildVertexFaces();
+    mesh.buildTriangleTree();
+    struct Read {
+        void (*read)(VNMesh&);
+        std::uint32_t staled, missing;
+    };
+    const Read reads[] = {
+        {[](VNMesh& m) { m.findEdge(0, 1); }, ContentEdges, ContentEdges},
+        {[](VNMesh& m) { m.buildElements(); }, ContentPolygons | ContentElements, ContentPolygons},
+        {[](VNMesh& m) { m.getBBox(); }, ContentBBox, ContentBBox},
+        {[](VNMesh& m) { m.anyFaceNearBox(m.faceBox(m.face(0))); }, ContentTriangleTree,
+         ContentTriangleTree},
+        {[](VNMesh& m) { m.flagIsolatedVertices(0); }, ContentVertexFaces, ContentVertexFaces},
+    };
+    for (const auto& [read, staled, missing] : reads) {
+        VNMesh stale = mesh;
+        read(stale);
+        stale.invalidate(staled);
+        std::ostringstream message;
+        message << "parts " << std::showbase << std::hex << missing << ", which are stale";
+        EXPECT_DEATH(read(stale), message.str()) << message.str();
+    }
 }
 
 TEST(Compaction, KeepsEveryNamedPartCurrent) {

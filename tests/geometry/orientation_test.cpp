@@ -82,7 +82,7 @@ TEST(Orientation, TurnsEachClosedShellToFaceOutOfItsSolid) {
         EXPECT_EQ(figures.openPieces, 0);
         EXPECT_NEAR(figures.volume, volume, 1e-6 * volume);
         if (turnedFaces == 0) {
-            EXPECT_EQ(mesh.contentFlags, input.contentFlags);
+            EXPECT_EQ(mesh.content(), input.content());
             EXPECT_TRUE(std::ranges::equal(mesh.faces, input.faces, {}, &VNFace::v, &VNFace::v));
         }
     }

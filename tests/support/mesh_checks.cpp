@@ -211,9 +211,13 @@ std::string faultsOf(const MeshFigures& result, const MeshFigures& input) {
 }
 
 Host::Mesh toHostMesh(const VNMesh& mesh) {
-    // Records that are only flagged as removed are no part of the shape.
-    VNMesh live = mesh;
-    live.contentFlags |= ContentFaces;
+    // Records that are only flagged as removed are no part of the shape. The copy holds the faces,
+    // even those of a mesh that was filled record by record.
+    VNMesh live(ContentFaces | (mesh.content() & ContentAttributes));
+    live.vertices = mesh.vertices;
+    live.faces = mesh.faces;
+    if (mesh.hasMapChannels()) live.mapChannels = mesh.mapChannels;
+    if (mesh.hasNormals()) live.normals = mesh.normals;
     live.deleteFaces(bitsWhere(live.numFaces(), [&](int i) { return live.face(i).isDeleted(); }),
                      nullptr, ContentAttributes);
     live.compact();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,6 +21,7 @@ public:
 
     /// Takes the item at `number` modulo `size()` among those left. Needs one to be left.
     int draw(std::uint32_t number) {
+        assert(size_ > 0);
         int rank = static_cast<int>(number % size_--);
         std::size_t before = 0;
         for (std::size_t step = std::bit_floor(items_.size()); step > 0; step /= 2) {

@@ -88,8 +88,7 @@ void applyPreviewColors(VNMesh& mesh, ClusterLevel& level, ElementSpan elements,
     for (const Cluster* cluster : vertexClusters(mesh, level, elements)) {
         channel.addVertex(cluster ? cluster->color : VNPoint3());
     }
-    mesh.mapChannels[Host::vertexColorChannel] = std::move(channel);
-    mesh.contentFlags |= ContentMaps;
+    mesh.setMapChannel(Host::vertexColorChannel, std::move(channel));
 }
 
 }  // namespace Vitrane::VNShatter

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <limits>
+#include <map>
+#include <utility>
 
 #include "geometry/maths/precise.h"
 
@@ -62,11 +64,12 @@ void lowerTo(std::atomic<int>& value, int candidate) {
     }
 }
 
-/// Points every corner at its normal, numbering them in order of first use. Gives their number, and
-/// in `copies` the place of each input normal that is kept, or -1.
-int numberNormals(const VNNormalSpec& from, VNMesh& output, std::vector<int>& copies) {
+/// Points every corner of `output` at its normal in `to`, numbering them in order of first use.
+/// Gives their number, and in `copies` the place of each input normal that is kept, or -1.
+int numberNormals(const VNNormalSpec& from, const VNMesh& output, VNNormalSpec& to,
+                  std::vector<int>& copies) {
     copies.assign(from.normals.size(), -1);
-    output.normals.faces.resize(output.faces.size());
+    to.faces.resize(output.faces.size());
     const auto copiesNormals = [&](const VNFace& face) {
         return sourceOf(face) >= 0 && !(face.flags & FaceInterpolate);
     };
@@ -94,7 +97,7 @@ int numberNormals(const VNNormalSpec& from, VNMesh& output, std::vector<int>& co
     };
     const int count = guardedNumber(0, output.numFaces(), countOf, [&](int i, int next) {
         const VNFace& face = output.face(i);
-        VNTVFace& row = output.normals.faces[i];
+        VNTVFace& row = to.faces[i];
         if (sourceOf(face) < 0) {
             row.fill(next);
         } else if (face.flags & FaceInterpolate) {
@@ -108,8 +111,7 @@ int numberNormals(const VNNormalSpec& from, VNMesh& output, std::vector<int>& co
     guardedParallelFor(0, output.numFaces(), [&](int i) {
         const VNFace& face = output.face(i);
         if (!copiesNormals(face)) return;
-        for (int k = 0; k < 3; ++k)
-            output.normals.faces[i][k] = copies[from.faces[sourceOf(face)][k]];
+        for (int k = 0; k < 3; ++k) to.faces[i][k] = copies[from.faces[sourceOf(face)][k]];
     });
     return count;
 }
@@ -119,11 +121,11 @@ VNPoint3 flatNormal(const VNMesh& mesh, const VNFace& face) {
     return areaVector(a, b, c).normalized().rounded();
 }
 
-/// Writes the normals that belong to one face alone.
-void makeOwnNormals(const VNMesh& input, VNMesh& output, int faceId) {
+/// Writes the normals that belong to one face of `output` alone.
+void makeOwnNormals(const VNMesh& input, const VNMesh& output, VNNormalSpec& spec, int faceId) {
     const VNFace& face = output.face(faceId);
-    const VNTVFace& row = output.normals.faces[faceId];
-    std::vector<VNNormal>& to = output.normals.normals;
+    const VNTVFace& row = spec.faces[faceId];
+    std::vector<VNNormal>& to = spec.normals;
     if (sourceOf(face) < 0) {
         to[row[0]] = {flatNormal(output, face), face.shatterData().elementSide};
     } else if (face.flags & FaceInterpolate) {
@@ -136,12 +138,12 @@ void makeOwnNormals(const VNMesh& input, VNMesh& output, int faceId) {
 }
 
 /// A normal without a finite length gives way to that of the first face that uses it.
-void replaceWildNormals(VNMesh& mesh) {
+void replaceWildNormals(const VNMesh& mesh, VNNormalSpec& spec) {
     const auto isWild = [](const VNNormal& n) { return !std::isfinite(n.normal.lengthSquared()); };
-    if (std::ranges::none_of(mesh.normals.normals, isWild)) return;
+    if (std::ranges::none_of(spec.normals, isWild)) return;
     for (int i = 0; i < mesh.numFaces(); ++i) {
-        for (const int id : mesh.normals.faces[i]) {
-            VNNormal& normal = mesh.normals.normals[id];
+        for (const int id : spec.faces[i]) {
+            VNNormal& normal = spec.normals[id];
             if (isWild(normal)) normal.normal = flatNormal(mesh, mesh.face(i));
         }
     }
@@ -156,26 +158,29 @@ MappingParams::MappingParams(const VNMatrix4& gizmo, float mapScale) : transform
 
 void transferMapping(const VNMesh& input, VNMesh& output, const MappingParams& params) {
     if (output.hasMapChannels() || !input.hasMapChannels()) return;
-    output.mapChannels.clear();
+    std::map<int, VNMapChannel> channels;
     for (const auto& [id, from] : input.mapChannels) {
-        VNMapChannel& to = output.mapChannels[id] = transferMapChannel(input, output, from);
+        VNMapChannel& to = channels[id] = transferMapChannel(input, output, from);
         // Not by selection: faces that were selected in the input still are.
         output.boxMapFaces(to, params.transform, FaceInner);
     }
-    output.contentFlags |= ContentMaps;
+    output.setMapChannels(std::move(channels));
 }
 
 void transferNormals(const VNMesh& input, VNMesh& output) {
     if (output.hasNormals() || !input.hasNormals() || input.normals.faces.empty()) return;
     std::vector<int> copies;
-    std::vector<VNNormal>& normals = output.normals.normals;
-    normals.resize(numberNormals(input.normals, output, copies));
+    // Keeps the storage of the stale normals; every row and normal is written anew.
+    VNNormalSpec spec = std::move(output.normals);
+    std::vector<VNNormal>& normals = spec.normals;
+    normals.resize(numberNormals(input.normals, output, spec, copies));
     guardedParallelFor(0, static_cast<int>(copies.size()), [&](int i) {
         if (copies[i] >= 0) normals[copies[i]] = input.normals.normals[i];
     });
-    guardedParallelFor(0, output.numFaces(), [&](int i) { makeOwnNormals(input, output, i); });
-    replaceWildNormals(output);
-    output.contentFlags |= ContentNormals;
+    guardedParallelFor(0, output.numFaces(),
+                       [&](int i) { makeOwnNormals(input, output, spec, i); });
+    replaceWildNormals(output, spec);
+    output.setNormals(std::move(spec));
 }
 
 }  // namespace Vitrane::VNShatter

@@ -1,6 +1,7 @@
 #include "engine/voronoi/site_tree.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include <voro++/cell.hh>
 
@@ -29,6 +30,7 @@ bool mayBeCutFrom(const voro::voronoicell_neighbor& cell, const Point3d& boxMidd
 }  // namespace
 
 SiteTree::SiteTree(std::span<const Site> sites) : sites_(sites.begin(), sites.end()) {
+    assert(!sites.empty());
     addNode(0, static_cast<int>(sites.size()));
 }
 

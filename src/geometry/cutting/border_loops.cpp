@@ -1,10 +1,13 @@
 #include "geometry/cutting/border_loops.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace Vitrane {
 
 void BorderLoops::find(VNMesh& mesh, const VNCapOptions& options) {
+    if (options.edgeMask != 0) mesh.assertCurrent(ContentEdges);
+    assert(options.partOfVertex.empty() || std::ssize(options.partOfVertex) >= mesh.numVertices());
     // The cut of a closed mesh needs only the edges on its plane. Where a hole of the mesh breaks
     // the cut, the walk has to go round by the rim of that hole.
     for (const bool wantedOnly : {true, false}) {

@@ -38,7 +38,7 @@ public:
     Capper(VNMesh& mesh, const VNCapOptions& options, float eps, float relErr)
         : mesh_(mesh),
           faceFlags_(options.faceFlags),
-          kept_(options.keep & mesh.contentFlags),
+          kept_(options.keep & mesh.content()),
           eps_(eps),
           relErr_(relErr),
           oldFaces_(mesh.numFaces()) {}

@@ -1,3 +1,5 @@
+#include <cassert>
+
 #include "geometry/maths/matrix.h"
 #include "geometry/mesh/mesh.h"
 
@@ -31,6 +33,7 @@ int boxMapPickSide(const VNMatrix4& toGizmo, const VNPoint3& normal) {
 
 void VNMesh::boxMapFaces(VNMapChannel& channel, const VNMatrix4& mappingTM,
                          std::uint32_t mask) const {
+    assert(channel.faces.size() >= faces.size() && channel.verts.size() >= 3 * faces.size());
     const std::array sides = boxMapSideMatrices(mappingTM);
     const VNMatrix4& toGizmo = sides[PlusZ];
     guardedParallelFor(0, numFaces(), [&](int i) {

@@ -1,5 +1,8 @@
 #include "geometry/mesh/mesh.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace Vitrane {
 namespace {
 
@@ -28,6 +31,13 @@ void VNEdge::clearSelected(VNMesh& mesh) {
     setEdgeFlag(*this, mesh, EdgeSelected, FaceEdgeSelected, false);
 }
 
+void VNMesh::reportStale(std::uint32_t parts, const std::source_location& caller) {
+    std::fprintf(stderr, "%s:%u: %s: needs the mesh's parts 0x%x, which are stale\n",
+                 caller.file_name(), static_cast<unsigned>(caller.line()), caller.function_name(),
+                 static_cast<unsigned>(parts));
+    std::abort();
+}
+
 VNMesh& VNMesh::operator=(const VNMesh& other) {
     const auto copyPart = [&](VNMeshContent part, auto member) {
         if (other.has(part)) {
@@ -50,6 +60,21 @@ VNMesh& VNMesh::operator=(const VNMesh& other) {
     copyPart(ContentTriangleTree, &VNMesh::triangleIndex);
     contentFlags = other.contentFlags;
     return *this;
+}
+
+void VNMesh::setMapChannels(std::map<int, VNMapChannel> channels) {
+    mapChannels = std::move(channels);
+    contentFlags |= ContentMaps;
+}
+
+void VNMesh::setMapChannel(int id, VNMapChannel channel) {
+    mapChannels[id] = std::move(channel);
+    contentFlags |= ContentMaps;
+}
+
+void VNMesh::setNormals(VNNormalSpec normals) {
+    this->normals = std::move(normals);
+    contentFlags |= ContentNormals;
 }
 
 void VNMesh::clearVertices() {

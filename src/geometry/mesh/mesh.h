@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <span>
 #include <vector>
 
@@ -24,7 +25,7 @@ class VNVertexIndex;
 struct VNPolyPoint;
 
 /// The parts of a mesh. A set bit says that the part matches the vertices and faces; a part whose
-/// bit is clear must not be read.
+/// bit is clear must not be read. Only the mesh's own operations set or clear a bit.
 enum VNMeshContent : std::uint32_t {
     ContentVertexTree = 0x1,
     ContentFaces = 0x2,
@@ -43,6 +44,13 @@ enum VNMeshContent : std::uint32_t {
     ContentSpatial = ContentVertexTree | ContentBBox | ContentTriangleTree,
     ContentAll = 0x3FF,
 };
+
+/// Whether this build checks what callers promise, as it keeps assertions.
+#ifdef NDEBUG
+inline constexpr bool keepsAssertions = false;
+#else
+inline constexpr bool keepsAssertions = true;
+#endif
 
 struct VNRayHit {
     int face = -1;
@@ -73,7 +81,7 @@ struct VNCapOptions {
 /// The indexed triangle mesh on which every stage works.
 ///
 /// Editing flags what it removes and appends what it adds; compaction comes later. Derived parts
-/// are built on demand and remembered in `contentFlags`: a builder does nothing while its bit is
+/// are built on demand and remembered in the content bits: a builder does nothing while its bit is
 /// set, unless forced. Whoever edits the lists directly drops the bits that this makes stale.
 class VNMesh {
 public:
@@ -134,14 +142,29 @@ public:
 
     /// Whether all the named parts are current.
     bool has(std::uint32_t parts) const { return (contentFlags & parts) == parts; }
+    /// The bits of the current parts.
+    std::uint32_t content() const { return contentFlags; }
     bool hasMapChannels() const { return has(ContentMaps); }
     bool hasNormals() const { return has(ContentNormals); }
+    /// Stops the program, in builds that keep assertions, unless the named parts are current: a
+    /// stale part is a mistake of the caller's, never bad input, so other builds do not look.
+    void assertCurrent(std::uint32_t parts,
+                       std::source_location caller = std::source_location::current()) const {
+        if (keepsAssertions && !has(parts)) reportStale(parts & ~contentFlags, caller);
+    }
     /// Marks parts as stale and keeps their storage for the next build.
     void invalidate(std::uint32_t parts) { contentFlags &= ~parts; }
     void invalidateEdges() { invalidate(ContentEdges); }
     void invalidateVertexFaces() { invalidate(ContentVertexFaces); }
     void invalidateVertexTree() { invalidate(ContentVertexTree); }
     void invalidateNormals() { invalidate(ContentNormals); }
+
+    /// Replaces the map channels, which are current from then on.
+    void setMapChannels(std::map<int, VNMapChannel> channels);
+    /// Replaces or adds one channel, and counts all of them current.
+    void setMapChannel(int id, VNMapChannel channel);
+    /// Replaces the normals, which are current from then on.
+    void setNormals(VNNormalSpec normals);
 
     // Each of these empties a part; `drop` also clears its bit.
     void clearVertices();
@@ -184,7 +207,10 @@ public:
     /// Around all vertices, deleted ones too.
     void calcBBox(bool force = false);
     /// Needs `ContentBBox`.
-    const VNBBox& getBBox() const { return bbox; }
+    const VNBBox& getBBox() const {
+        assertCurrent(ContentBBox);
+        return bbox;
+    }
     /// Numbers the edges in order of first use, skipping deleted faces. A side that is visible or
     /// selected in one of an edge's two faces becomes so in both. A third face names the edge, but
     /// the edge does not name it.
@@ -311,9 +337,13 @@ public:
     std::map<int, VNMapChannel> mapChannels;  ///< By the host's channel number, from -2 up.
     VNNormalSpec normals;
     VNBBox bbox;
-    std::uint32_t contentFlags = 0;
     std::shared_ptr<const VNVertexIndex> vertexIndex;
     std::shared_ptr<const KDTreeTrianglesIndex> triangleIndex;
+
+private:
+    [[noreturn]] static void reportStale(std::uint32_t parts, const std::source_location& caller);
+
+    std::uint32_t contentFlags = 0;
 };
 
 }  // namespace Vitrane

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <atomic>
+#include <cassert>
+#include <utility>
 
 #include "geometry/mesh/mesh.h"
 
@@ -57,6 +60,17 @@ void attachSecondFace(VNMesh& mesh, VNEdge& edge, int faceId, int side) {
     }
 }
 
+/// The first edge between two vertices among those listed so far, or -1.
+int listedEdge(const VNMesh& mesh, int a, int b) {
+    assert(0 <= std::min(a, b) && std::max(a, b) < mesh.vertexEdges.size());
+    // The shorter list, so that the hub of a large fan is never searched.
+    if (mesh.vertexEdges[b].size() < mesh.vertexEdges[a].size()) std::swap(a, b);
+    for (const int edge : mesh.vertexEdges[a]) {
+        if (mesh.edges[edge].otherVertex(a) == b) return edge;
+    }
+    return -1;
+}
+
 void buildEdgesInOrder(VNMesh& mesh) {
     mesh.edges.clear();
     mesh.edges.reserve(mesh.faces.size() * 3 / 2);
@@ -65,7 +79,7 @@ void buildEdgesInOrder(VNMesh& mesh) {
         VNFace& face = mesh.face(id);
         if (face.isDeleted()) continue;
         for (int side = 0; side < 3; ++side) {
-            const int edge = mesh.findEdge(face.v[side], face.v[nextCorner(side)]);
+            const int edge = listedEdge(mesh, face.v[side], face.v[nextCorner(side)]);
             face.e[side] = edge >= 0 ? edge : addEdge(mesh, id, side);
             if (edge >= 0 && mesh.edges[edge].isOpen()) {
                 attachSecondFace(mesh, mesh.edges[edge], id, side);
@@ -277,12 +291,8 @@ void VNMesh::calcBBox(bool force) {
 }
 
 int VNMesh::findEdge(int a, int b) const {
-    // The shorter list, so that the hub of a large fan is never searched.
-    if (vertexEdges[b].size() < vertexEdges[a].size()) std::swap(a, b);
-    for (const int edge : vertexEdges[a]) {
-        if (edges[edge].otherVertex(a) == b) return edge;
-    }
-    return -1;
+    assertCurrent(ContentEdges);
+    return listedEdge(*this, a, b);
 }
 
 void VNMesh::buildEdges(bool force) {
@@ -297,6 +307,8 @@ void VNMesh::buildEdges(bool force) {
 
 void VNMesh::buildPolygons(bool force) {
     if (has(ContentPolygons) && !force) return;
+    assertCurrent(ContentEdges);
+    assert(std::ranges::none_of(faces, &VNFace::isDeleted) && "needs no deleted faces");
     polygons.clear();
     for (VNFace& face : faces) face.polygon = -1;
     for (int seed = 0; seed < numFaces(); ++seed) {
@@ -310,6 +322,7 @@ void VNMesh::buildPolygons(bool force) {
 
 void VNMesh::buildElements(bool force) {
     if (has(ContentElements) && !force) return;
+    assertCurrent(ContentEdges | ContentPolygons);
     elements.clear();
     for (VNMeshPolygon& polygon : polygons) polygon.element = -1;
     for (int seed = 0; seed < std::ssize(polygons); ++seed) {
@@ -332,6 +345,7 @@ void VNMesh::buildVertexFaces(bool force) {
 }
 
 bool VNMesh::flagIsolatedVertices(std::uint32_t flags) {
+    assertCurrent(ContentVertexFaces);
     bool found = false;
     for (int i = 0; i < numVertices(); ++i) {
         if (vertices[i].isDeleted() || !vertexFaces[i].empty()) continue;
@@ -342,6 +356,9 @@ bool VNMesh::flagIsolatedVertices(std::uint32_t flags) {
 }
 
 bool VNMesh::findOpenEdges(VNBitSet& vertexSet, VNBitSet& edgeSet, bool stopAtFirst) const {
+    assertCurrent(ContentEdges);
+    assert(std::cmp_greater_equal(vertexSet.size(), numVertices()) &&
+           std::cmp_greater_equal(edgeSet.size(), numEdges()));
     for (int i = 0; i < numEdges(); ++i) {
         if (!edges[i].isOpen()) continue;
         vertexSet.set(edges[i].v0).set(edges[i].v1);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cassert>
 
 #include "geometry/mesh/mesh.h"
 #include "geometry/search/vertex_index.h"
@@ -97,6 +98,7 @@ bool VNMesh::weldByDistanceExcluding(const VNBitSet& selection, float radius,
 
 bool VNMesh::weldByDistanceExcluding(std::span<const int> selection, float radius,
                                      VNBitSet& weldedAway) {
+    assert(std::ranges::is_sorted(selection) && "needs the selection in ascending order");
     // A tree of the selection alone: the rest of the mesh costs nothing, however large the radius.
     std::vector<VNPoint3> points;
     VNBitSet open;

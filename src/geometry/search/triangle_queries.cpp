@@ -81,6 +81,7 @@ private:
 
 template <class Enters, class Visit>
 bool search(const VNMesh& mesh, const Enters& enters, const Visit& visit) {
+    mesh.assertCurrent(ContentTriangleTree);
     return mesh.has(ContentTriangleTree) && mesh.triangleIndex &&
            mesh.triangleIndex->tree().search(enters, visit);
 }

@@ -1,12 +1,11 @@
 #include "plugin/changes/invalidation.h"
 
-#include "engine/bridge/param_ids.h"
 #include "pipeline/shatter.h"
 
 namespace Vitrane::VNShatter {
 
 void InvalidateInput(VNShatter& engine) {
-    engine.input.validity.SetEmpty();
+    engine.input.invalidate();
 }
 
 void InvalidateFrVertices(VNShatter& engine) {
@@ -14,61 +13,51 @@ void InvalidateFrVertices(VNShatter& engine) {
 }
 
 void InvalidateFrSeeds(VNShatter& engine) {
-    engine.fragment.seedsValidity.SetEmpty();
-    if (engine.fragmentData.type != FragmentType::PointCloud) InvalidateFrVertices(engine);
+    engine.invalidateSeeds();
 }
 
 void InvalidateFrSlice(VNShatter& engine) {
-    engine.fragment.sliceValidity.SetEmpty();
-    InvalidateFrMaterial(engine);
+    engine.fragment.invalidateSlice();
 }
 
 void InvalidateFrMaterial(VNShatter& engine) {
-    engine.fragment.materialValidity.SetEmpty();
+    engine.fragment.invalidateMaterial();
 }
 
 void InvalidateDamTotal(VNShatter& engine) {
-    engine.damage.totalValidity.SetEmpty();
-    InvalidateDamMaterial(engine);
-    InvalidateDamSTR(engine);
+    engine.damage.invalidateTotal();
 }
 
 void InvalidateDamInner(VNShatter& engine) {
-    engine.damage.innerValidity.SetEmpty();
-    InvalidateDamTotal(engine);
+    engine.damage.invalidateInner();
 }
 
 void InvalidateDamRandom(VNShatter& engine) {
-    engine.damage.randomValidity.SetEmpty();
-    InvalidateDamTotal(engine);
+    engine.damage.invalidateRandom();
 }
 
 void InvalidateDamBySize(VNShatter& engine) {
-    engine.damage.bySizeValidity.SetEmpty();
-    InvalidateDamTotal(engine);
+    engine.damage.invalidateBySize();
 }
 
 void InvalidateDamScratches(VNShatter& engine) {
-    engine.damage.scratchesValidity.SetEmpty();
-    InvalidateDamTotal(engine);
+    engine.damage.invalidateScratches();
 }
 
 void InvalidateDamChunks(VNShatter& engine) {
-    engine.damage.dentsValidity.SetEmpty();
-    InvalidateDamTotal(engine);
+    engine.damage.invalidateDents();
 }
 
 void InvalidateDamNoise(VNShatter& engine) {
-    engine.damage.noiseValidity.SetEmpty();
-    InvalidateDamTotal(engine);
+    engine.damage.invalidateNoise();
 }
 
 void InvalidateDamMaterial(VNShatter& engine) {
-    engine.damage.materialValidity.SetEmpty();
+    engine.damage.invalidateMaterial();
 }
 
 void InvalidateDamSTR(VNShatter& engine) {
-    engine.damage.strValidity.SetEmpty();
+    engine.damage.invalidateSTR();
 }
 
 void InvalidateClClustering(VNShatter& engine) {
@@ -76,15 +65,15 @@ void InvalidateClClustering(VNShatter& engine) {
 }
 
 void InvalidateClColor(VNShatter& engine) {
-    engine.clustering.colorValidity.SetEmpty();
+    engine.clustering.invalidateColor();
 }
 
 void InvalidateClMaterial(VNShatter& engine) {
-    engine.clustering.materialValidity.SetEmpty();
+    engine.clustering.invalidateMaterial();
 }
 
 void InvalidateClSTR(VNShatter& engine) {
-    engine.clustering.strValidity.SetEmpty();
+    engine.clustering.invalidateSTR();
 }
 
 void InvalidateMapping(VNShatter& engine) {

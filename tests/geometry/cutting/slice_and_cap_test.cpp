@@ -92,7 +92,7 @@ TEST(Slice, EveryWayOfCrossingAFaceKeepsItsWindingAndItsEdges) {
         int added = 0;
         ASSERT_TRUE(mesh.sliceSimpleRemove({0, 0, 1}, 0, 1e-3f, added));
         EXPECT_EQ(added, std::ranges::count(z, 1));
-        EXPECT_EQ(mesh.contentFlags, ContentFaces);
+        EXPECT_EQ(mesh.content(), ContentFaces);
 
         mesh.compact();
         for (const VNFace& face : mesh.faces) {
@@ -113,11 +113,11 @@ TEST(Slice, EveryWayOfCrossingAFaceKeepsItsWindingAndItsEdges) {
 
 TEST(Slice, APlaneThatOnlyTouchesKeepsAllOrNothing) {
     VNMesh box = toVNMesh(makeBox());
-    const std::uint32_t content = box.contentFlags;
+    const std::uint32_t content = box.content();
     int added = -1;
     EXPECT_FALSE(box.sliceSimpleRemove({0, 0, 1}, -49.99f, 0.1f, added));
     EXPECT_EQ(added, 0);
-    EXPECT_EQ(box.contentFlags, content);
+    EXPECT_EQ(box.content(), content);
     EXPECT_FALSE(box.capPlane({0, 0, 1}, -49.99f, 0.1f, 1e-3f, {}));
     EXPECT_EQ(cutAndCapped(box, {0, 0, -1}, 49.99f, 0.1f).numFaces(), 0);
 }
