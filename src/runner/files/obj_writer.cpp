@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <oneapi/tbb/info.h>
@@ -210,21 +211,22 @@ void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteS
 
     // Blocks are turned into text on all threads and written in order as soon as they and those
     // before them are done. So writing overlaps formatting, and only a few blocks of text are held
-    // at a time.
-    struct Text {
-        std::size_t block = 0;
-        std::string text;
-    };
+    // at a time. The texts stay here rather than travel with the blocks' numbers, so that a sink
+    // that throws leaves none of them behind.
+    std::vector<std::string> blockTexts(blocks.size());
     std::size_t nextBlock = 0;
     const auto take = [&](tbb::flow_control& control) {
         if (nextBlock == blocks.size()) control.stop();
         return nextBlock++;
     };
-    const auto format = [&](std::size_t block) { return Text{block, blockText(blocks[block])}; };
+    const auto format = [&](std::size_t block) {
+        blockTexts[block] = blockText(blocks[block]);
+        return block;
+    };
     std::int64_t written = 0;
-    const auto write = [&](const Text& done) {
-        sink(done.text);
-        for (const Passage& passage : blocks[done.block]) written += passage.end - passage.first;
+    const auto write = [&](std::size_t block) {
+        sink(std::exchange(blockTexts[block], {}));
+        for (const Passage& passage : blocks[block]) written += passage.end - passage.first;
         if (progress) progress(written, statementCount);
     };
 
@@ -234,8 +236,8 @@ void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteS
     tbb::parallel_pipeline(
         blocksInFlight,
         tbb::make_filter<void, std::size_t>(tbb::filter_mode::serial_in_order, take) &
-            tbb::make_filter<std::size_t, Text>(tbb::filter_mode::parallel, format) &
-            tbb::make_filter<Text, void>(tbb::filter_mode::serial_in_order, write));
+            tbb::make_filter<std::size_t, std::size_t>(tbb::filter_mode::parallel, format) &
+            tbb::make_filter<std::size_t, void>(tbb::filter_mode::serial_in_order, write));
 }
 
 }  // namespace Vitrane::Runner
