@@ -4,8 +4,13 @@
 
 namespace Win {
 
+class Module;
+
 /// Equally sized images, cut from left to right out of a bitmap and its mask. The mask is white
 /// where an image is transparent and black where it is opaque.
+///
+/// The list names its bitmaps and looks them up only when asked for its images, so that a library
+/// whose bitmaps are painted on first use paints none for a panel that nobody draws.
 class ImageList {
 public:
     struct Pixel {
@@ -15,30 +20,27 @@ public:
 
     /// A list without images.
     ImageList() = default;
-    /// The bitmaps must outlive the list. It stays empty unless both exist and are of one size.
-    ImageList(Size imageSize, const Bitmap* colors, const Bitmap* mask) {
-        if (!colors || !mask || colors->size != mask->size) return;
-        if (imageSize.width <= 0 || imageSize.height > colors->size.height) return;
-        imageSize_ = imageSize;
-        colors_ = colors;
-        mask_ = mask;
-    }
+    /// The module must outlive the list. It has no images unless it has both bitmaps, of one size
+    /// and at least as high as an image.
+    ImageList(const Module* module, const ImageStrip& strip) : module_(module), strip_(strip) {}
 
-    Size imageSize() const { return imageSize_; }
-    bool has(int image) const {
-        return colors_ && image >= 0 && image < colors_->size.width / imageSize_.width;
-    }
+    /// Each image's size, whether or not the list has any.
+    Size imageSize() const { return strip_.imageSize; }
+    bool has(int image) const;
 
     /// The list must have the image, and the image the pixel.
-    Pixel pixel(int image, int x, int y) const {
-        const int index = y * colors_->size.width + image * imageSize_.width + x;
-        return {colors_->pixels[index], static_cast<std::uint8_t>(255 - mask_->pixels[index].red)};
-    }
+    Pixel pixel(int image, int x, int y) const;
 
 private:
-    Size imageSize_;
-    const Bitmap* colors_ = nullptr;
-    const Bitmap* mask_ = nullptr;
+    struct Bitmaps {
+        const Bitmap* colors = nullptr;
+        const Bitmap* mask = nullptr;
+    };
+    /// Both null unless the list has images.
+    Bitmaps bitmaps() const;
+
+    const Module* module_ = nullptr;
+    ImageStrip strip_;
 };
 
 }  // namespace Win

@@ -59,7 +59,7 @@ const Bitmap* LoadBitmap(const Module* module, int id) {
 }
 
 ImageList loadImages(const Module* module, const ImageStrip& strip) {
-    return {strip.imageSize, LoadBitmap(module, strip.bitmapId), LoadBitmap(module, strip.maskId)};
+    return {module, strip};
 }
 
 ImageList loadIconFile(const Module* module, std::string_view prefix) {

@@ -47,7 +47,7 @@ std::optional<std::string> LoadString(const Module* module, int id);
 const DialogTemplate* LoadDialog(const Module* module, int id);
 const Bitmap* LoadBitmap(const Module* module, int id);
 
-/// Each gives an empty list when the module is null or lacks the images.
+/// Each looks up no bitmap yet. The list has no images when the module is null or lacks them.
 ImageList loadImages(const Module* module, const ImageStrip& strip);
 ImageList loadIconFile(const Module* module, std::string_view prefix);
 

@@ -434,7 +434,7 @@ void checkRanges(const ObjContent& content, const std::vector<ObjContent::Elemen
 
 ObjContent parseObj(std::string_view text, const Progress& progress) {
     if (text.find('\0') != text.npos) throw InputError("not an OBJ file: it is not text");
-    constexpr std::size_t chunkSize = 1 << 18;
+    constexpr std::size_t chunkSize = 1 << 16;
     const std::vector<std::string_view> chunks = splitIntoChunks(text, chunkSize);
 
     std::vector<Summary> summaries(chunks.size());
@@ -446,7 +446,7 @@ ObjContent parseObj(std::string_view text, const Progress& progress) {
     const std::vector<Start> starts = startsOf(summaries, content, materials);
 
     // A batch at a time, to show the progress and to stop at the first fault.
-    constexpr std::size_t chunksPerBatch = 16;
+    constexpr std::size_t chunksPerBatch = 64;
     const Counts& total = starts.back().before;
     content.positions.resize(total.positions);
     content.textures.resize(total.textures);

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/info.h>
+#include <oneapi/tbb/parallel_pipeline.h>
 
 #include "runner/files/materials.h"
 #include "runner/text.h"
@@ -164,7 +166,7 @@ struct Passage {
 /// What one thread turns into text at a time: part of a large mesh, or many small ones.
 using Block = std::vector<Passage>;
 
-constexpr std::int64_t statementsPerBlock = 16384;
+constexpr std::int64_t statementsPerBlock = 4096;
 
 std::vector<Block> splitIntoBlocks(std::span<const MeshText> meshes) {
     std::vector<Block> blocks;
@@ -207,20 +209,35 @@ void writeObj(std::span<const PlacedMesh> meshes, float importScale, const ByteS
     std::int64_t statementCount = 0;
     for (const MeshText& text : texts) statementCount += text.statementCount();
 
-    // A batch at a time, so that the text of a large file is never held whole.
-    constexpr std::size_t blocksPerBatch = 32;
-    std::vector<std::string> batch;
+    // Blocks are turned into text on all threads and written in order as soon as they and those
+    // before them are done. So writing overlaps formatting, and only a few blocks of text are held
+    // at a time. The texts stay here rather than travel with the blocks' numbers, so that a sink
+    // that throws leaves none of them behind.
+    std::vector<std::string> blockTexts(blocks.size());
+    std::size_t nextBlock = 0;
+    const auto take = [&](tbb::flow_control& control) {
+        if (nextBlock == blocks.size()) control.stop();
+        return nextBlock++;
+    };
+    const auto format = [&](std::size_t block) {
+        blockTexts[block] = blockText(blocks[block]);
+        return block;
+    };
+    std::int64_t written = 0;
+    const auto write = [&](std::size_t block) {
+        sink(std::exchange(blockTexts[block], {}));
+        for (const Passage& passage : blocks[block]) written += passage.end - passage.first;
+        if (progress) progress(written, statementCount);
+    };
+
     if (progress) progress(0, statementCount);
-    for (std::size_t first = 0; first < blocks.size(); first += blocksPerBatch) {
-        batch.resize(std::min(blocksPerBatch, blocks.size() - first));
-        tbb::parallel_for(std::size_t{0}, batch.size(),
-                          [&](std::size_t i) { batch[i] = blockText(blocks[first + i]); });
-        for (const std::string& text : batch) sink(text);
-        if (progress) {
-            const std::int64_t done = (first + batch.size()) * statementsPerBlock;
-            progress(std::min(done, statementCount), statementCount);
-        }
-    }
+    const std::size_t blocksInFlight =
+        2 * static_cast<std::size_t>(tbb::info::default_concurrency());
+    tbb::parallel_pipeline(
+        blocksInFlight,
+        tbb::make_filter<void, std::size_t>(tbb::filter_mode::serial_in_order, take) &
+            tbb::make_filter<std::size_t, std::size_t>(tbb::filter_mode::parallel, format) &
+            tbb::make_filter<std::size_t, void>(tbb::filter_mode::serial_in_order, write));
 }
 
 }  // namespace Vitrane::Runner

@@ -105,6 +105,7 @@ public:
             const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
             if (written >= 0) {
                 bytes.remove_prefix(written);
+                startWriteBack(written);
             } else if (errno == EAGAIN || errno == EINTR) {
                 pollfd room{.fd = descriptor_, .events = POLLOUT};
                 poll(&room, 1, spellMilliseconds);
@@ -126,10 +127,23 @@ public:
     }
 
 private:
+    /// Hands what is written of a file to be replaced to the disk in the background, so that little
+    /// is left for `close` to wait for. Where the system cannot, `close` just waits for more.
+    void startWriteBack(std::size_t written) {
+        constexpr off_t step = off_t{1} << 20;
+        writtenBytes_ += static_cast<off_t>(written);
+        if (!target_ || writtenBytes_ - handedBytes_ < step) return;
+        sync_file_range(descriptor_, handedBytes_, writtenBytes_ - handedBytes_,
+                        SYNC_FILE_RANGE_WRITE);
+        handedBytes_ = writtenBytes_;
+    }
+
     fs::path name_;
     std::optional<fs::path> target_;
     std::string staged_;
     int descriptor_ = -1;
+    off_t writtenBytes_ = 0;
+    off_t handedBytes_ = 0;
 };
 
 OutputFiles::OutputFiles() = default;
