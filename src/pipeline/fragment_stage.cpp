@@ -50,8 +50,8 @@ bool isUsableFrame(const VNMatrix4& toMesh, const VNBBox& latticeBox) {
 
 SliceParams readSliceParams(const VNShatter& engine, const ParamReader& read) {
     return {.toMesh = seedsToMesh(engine, read.gizmo(GizmoId::Lattice)),
-            .absTolerance = read.tolerance(Param::abs_err),
-            .relTolerance = read.tolerance(Param::relative_error),
+            .tolerances = {.length = read.tolerance(Param::abs_err),
+                           .angle = read.tolerance(Param::relative_error)},
             .materialId = read.innerMaterialId(),
             .deleteCollinear = read.isOn(Param::mesh_delete_collinear),
             .insideLast = engine.fragmentData.isTetra()};
@@ -91,7 +91,7 @@ SliceResult carveFragments(VNShatter& engine, const ParamReader& read) {
     const auto hasShape = [](const ShatterElement* e) { return e->neighbourCount() > 0; };
     if (std::ranges::none_of(elements, hasShape) ||
         !isUsableFrame(params.toMesh, engine.latticeBox) ||
-        !classifyElements(input, elements, params.toMesh, params.absTolerance)) {
+        !classifyElements(input, elements, params.toMesh, params.tolerances.length)) {
         throw CancelFragmentException();
     }
     const auto showPercent = [](int percent) {
