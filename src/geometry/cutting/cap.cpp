@@ -43,11 +43,11 @@ public:
           workspace_(workspace),
           oldFaces_(mesh.numFaces()) {}
 
-    /// Fills the chosen loops of the workspace.
     template <class Chosen>
-    void fill(const VNPoint3& normal, float offset, const Chosen& chosen) {
+    void fill(const VNPoint3& normal, float offset, const BorderLoops& loops,
+              const Chosen& chosen) {
         VNCap& cap = workspace_.cap;
-        borderLoopsOnPlane(mesh_, normal, workspace_.loops, chosen, cap);
+        borderLoopsOnPlane(mesh_, normal, loops, chosen, cap);
         for (const VNCapGroup& group : cap.groups()) {
             const float sign = group.clockwise ? -1 : 1;
             if (const int first = buildCap(cap, group); first >= 0) {
@@ -202,7 +202,7 @@ bool VNMesh::capPlane(const VNPoint3& normal, float offset, const Tolerances& to
     loops.find(*this, options);
     if (loops.size() == 0) return false;
     Capper capper(*this, options, tolerances, workspace);
-    capper.fill(normal, offset, std::views::iota(0, loops.size()));
+    capper.fill(normal, offset, loops, std::views::iota(0, loops.size()));
     return capper.finish();
 }
 
@@ -213,7 +213,7 @@ bool VNMesh::capPlanes(const VNCapOptions& options, const Tolerances& tolerances
     Capper capper(*this, options, tolerances, workspace);
     for (const VNCapPlane& plane :
          borderLoopsByPlanes(*this, loops, options.partOfVertex, tolerances.length)) {
-        capper.fill(plane.normal, plane.offset, plane.loops);
+        capper.fill(plane.normal, plane.offset, loops, plane.loops);
     }
     return capper.finish();
 }

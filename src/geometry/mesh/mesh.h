@@ -61,8 +61,8 @@ struct VNExportOptions {
 
 /// How far apart two things may lie and still count as one.
 struct Tolerances {
-    float length = 0;
-    float angle = 0;  ///< As 1 - cosine.
+    float length = 0;  ///< Between points, or from a point to a plane.
+    float angle = 0;   ///< Between directions, as 1 - cosine.
 };
 
 struct VNCapOptions {
