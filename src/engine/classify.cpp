@@ -38,9 +38,9 @@ bool crosses(const RayFrame& ray, const Point3d& origin, const std::array<VNPoin
     return covers && depth > 0;
 }
 
-bool crossesOddly(const VNMesh& mesh, const VNPoint3& origin, const RayFrame& ray) {
+bool crossesOddly(const VNMesh& mesh, const VNPoint3& origin, const RayFrame& ray,
+                  std::vector<int>& candidates) {
     constexpr float widening = 1e-3f;  // keeps faces that the ray only grazes among the candidates
-    thread_local std::vector<int> candidates;
     candidates.clear();
     mesh.rayCandidates({origin, ray.along}, widening, candidates);
     const auto isCrossed = [&](int face) {
@@ -53,7 +53,10 @@ bool crossesOddly(const VNMesh& mesh, const VNPoint3& origin, const RayFrame& ra
 class Classifier {
 public:
     Classifier(const VNMesh& mesh, const VNMatrix4& toMesh, float tolerance)
-        : mesh_(mesh), toMesh_(toMesh), reach_(tolerance + roundingOf(mesh.getBBox())) {}
+        : mesh_(mesh),
+          toMesh_(toMesh),
+          reach_(tolerance + roundingOf(mesh.getBBox())),
+          inside_(mesh) {}
 
     void classify(ShatterElement& element) {
         element.resetFlags();
@@ -72,7 +75,7 @@ public:
         }
         // No surface passes through the element, so any of its points answers for all of them.
         const Point3d middle = sum * (1.0 / static_cast<double>(hull_.corners.size()));
-        if (!testInside(mesh_, middle.rounded())) element.setOutside();
+        if (!inside_.contains(middle.rounded())) element.setOutside();
     }
 
 private:
@@ -120,6 +123,7 @@ private:
     const VNMesh& mesh_;
     const VNMatrix4& toMesh_;
     float reach_;
+    InsideTest inside_;
     ElementHull hull_;
     std::vector<int> nearFaces_;
     std::vector<Point3d> polygon_, clipped_;
@@ -127,11 +131,11 @@ private:
 
 }  // namespace
 
-bool testInside(const VNMesh& mesh, const VNPoint3& p) {
-    if (!mesh.getBBox().contains(p)) return false;
-    const bool first = crossesOddly(mesh, p, votingRays[0]);
-    if (crossesOddly(mesh, p, votingRays[1]) == first) return first;
-    return crossesOddly(mesh, p, votingRays[2]);
+bool InsideTest::contains(const VNPoint3& p) {
+    if (!mesh_.getBBox().contains(p)) return false;
+    const bool first = crossesOddly(mesh_, p, votingRays[0], candidates_);
+    if (crossesOddly(mesh_, p, votingRays[1], candidates_) == first) return first;
+    return crossesOddly(mesh_, p, votingRays[2], candidates_);
 }
 
 bool classifyElements(const VNMesh& mesh, ElementSpan elements, const VNMatrix4& toMesh,

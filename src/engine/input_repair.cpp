@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "geometry/cutting/workspaces.h"
 #include "geometry/mesh/mesh.h"
 #include "geometry/mesh/orientation.h"
 #include "geometry/parallel.h"
@@ -84,9 +85,11 @@ bool repairInput(VNMesh& mesh, const RepairParams& params) {
     if (orientation.closed) return true;
     if (!params.cap) return false;
     // The caps wind as their rims do, so a shell that only they close may still face inward.
-    const float tolerance = absoluteTolerance(mesh, params.relativeError);
+    const Tolerances tolerances{.length = absoluteTolerance(mesh, params.relativeError),
+                                .angle = params.relativeError};
     mesh.buildEdges();
-    return mesh.capPlanes({.keep = ContentAttributes}, tolerance, params.relativeError) &&
+    CapWorkspace workspace;
+    return mesh.capPlanes({.keep = ContentAttributes}, tolerances, workspace) &&
            orientShells(mesh, {.partSheets = false}).closed;
 }
 

@@ -55,8 +55,8 @@ bool isUsableFrame(const VNMatrix4& toMesh, const VNBBox& latticeBox) {
 
 SliceParams readSliceParams(const VNShatter& engine, const ParamReader& read) {
     return {.toMesh = seedsToMesh(engine, read.gizmo(GizmoId::Lattice)),
-            .absTolerance = read.tolerance(Param::abs_err),
-            .relTolerance = read.tolerance(Param::relative_error),
+            .tolerances = {.length = read.tolerance(Param::abs_err),
+                           .angle = read.tolerance(Param::relative_error)},
             .materialId = read.innerMaterialId(),
             .deleteCollinear = read.isOn(Param::mesh_delete_collinear),
             .insideLast = engine.fragmentData.isTetra()};
@@ -97,7 +97,7 @@ SliceResult carveFragments(VNShatter& engine, const ParamReader& read, Progress&
     const auto hasShape = [](const ShatterElement* e) { return e->neighbourCount() > 0; };
     if (std::ranges::none_of(elements, hasShape) ||
         !isUsableFrame(params.toMesh, engine.latticeBox) ||
-        !classifyElements(input, elements, params.toMesh, params.absTolerance, progress)) {
+        !classifyElements(input, elements, params.toMesh, params.tolerances.length, progress)) {
         throw CancelFragmentException();
     }
     // The slicing heeds a press of Escape from its own start on, and not one that came before.

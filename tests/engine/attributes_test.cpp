@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/cutting/workspaces.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
 
@@ -22,8 +23,11 @@ struct Dome : testing::Test {
         }
         output = input;
         int added = 0;
-        output.sliceSimpleRemove({0, 0, 1}, 7, 1e-4f, added);
-        output.capPlane({0, 0, 1}, 7, 1e-4f, 1e-3f, {.faceFlags = FaceInner});
+        SliceWorkspace slicing;
+        output.sliceSimpleRemove({0, 0, 1}, 7, 1e-4f, added, slicing);
+        CapWorkspace capping;
+        output.capPlane({0, 0, 1}, 7, {.length = 1e-4f, .angle = 1e-3f}, {.faceFlags = FaceInner},
+                        capping);
         output.compact();
         for (VNFace& face : output.faces) {
             if (face.isInner()) face.shatterData().elementSide = capSide;

@@ -29,10 +29,11 @@ TEST(Classify, RaysThatGrazeEdgesAndCornersStillTellInsideFromOutside) {
         if (isFilled(i % 6, i / 6 % 6, i / 36)) voxels.push_back({i % 6, i / 6 % 6, i / 36});
     }
     const VNMesh mesh = withTree(makeVoxels(voxels, 6));
+    InsideTest inside(mesh);
     for (int i = 0; i < 36 * 36 * 36; ++i) {
         const int x = i % 36, y = i / 36 % 36, z = i / 1296;
         if (x % 6 == 0 || y % 6 == 0 || z % 6 == 0) continue;
-        ASSERT_EQ(testInside(mesh, VNPoint3(x, y, z)), isFilled(x / 6, y / 6, z / 6)) << i;
+        ASSERT_EQ(inside.contains(VNPoint3(x, y, z)), isFilled(x / 6, y / 6, z / 6)) << i;
     }
 }
 

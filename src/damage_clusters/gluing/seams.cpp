@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "geometry/cutting/workspaces.h"
 #include "geometry/maths/precise.h"
 
 namespace Vitrane::VNShatter {
@@ -125,10 +126,11 @@ public:
 
         mesh_.setAllVerticesSelected(false);
         for (const int vertex : open_) mesh_.vertex(vertex).flags |= VertexSelected;
+        CapWorkspace workspace;
         mesh_.capPlanes({.keep = ContentAttributes,
                          .vertexMask = VertexSelected,
                          .partOfVertex = groupOfVertex_},
-                        tolerance, floatEpsilon);
+                        {.length = tolerance, .angle = floatEpsilon}, workspace);
         mesh_.setVertexSelection(seams);
 
         for (VNFace& face : std::span(mesh_.faces).subspan(firstCapFace)) {

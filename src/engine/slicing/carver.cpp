@@ -63,14 +63,15 @@ void Carver::cutAndCap(const VNMesh& whole, const SidePlane& plane, VNMesh& piec
     const int oldVertices = piece.numVertices(), oldFaces = piece.numFaces();
     int addedFaces = 0;
     if (piece.sliceSimpleRemove(plane.normal, plane.offset, tolerances_.length, addedFaces,
-                                &source_)) {
+                                slicing_, &source_)) {
         cleaner_.straightenBorder(piece, oldVertices, oldFaces);
         piece.compact();
         const int firstCapFace = piece.numFaces();
-        piece.capPlane(plane.normal, plane.offset, tolerances_.length, tolerances_.angle,
+        piece.capPlane(plane.normal, plane.offset, tolerances_,
                        {.faceFlags = FaceInner | FaceSelected,
                         .vertexMask = VertexOnPlane,
-                        .bypassHoles = plane.side < 0});
+                        .bypassHoles = plane.side < 0},
+                       capping_);
         for (VNFace& face : std::span(piece.faces).subspan(firstCapFace)) {
             face.shatterData() = {.elementSide = plane.side};
         }

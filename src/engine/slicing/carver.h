@@ -5,6 +5,7 @@
 
 #include "engine/element.h"
 #include "engine/slicing/collinear.h"
+#include "geometry/cutting/workspaces.h"
 
 namespace Vitrane::VNShatter {
 
@@ -34,6 +35,8 @@ private:
     const VNMesh& source_;
     Tolerances tolerances_;
     CollinearCleaner cleaner_;
+    SliceWorkspace slicing_;
+    CapWorkspace capping_;
     VNMesh fragment_{ContentFaces};
     std::vector<char> isBehind_;
     std::vector<int> newIndex_;

@@ -4,11 +4,6 @@
 
 namespace Vitrane::VNShatter {
 
-struct Tolerances {
-    float length = 0;
-    float angle = 0;  ///< As 1 - cosine.
-};
-
 /// Whether face `small` of the mesh merely continues face `large`: it has the same material,
 /// smoothing and selection, and its corners have the positions, map coordinates and normals that
 /// `large` would give them if it reached that far. A part of either may then pass for one of

@@ -91,7 +91,7 @@ public:
         }
 
         std::vector<Site> sites = locateElements({bounds.min - origin_, bounds.max - origin_});
-        tolerances_ = {workingTolerance(bounds, sites), params_.relTolerance};
+        tolerances_ = {workingTolerance(bounds, sites), params_.tolerances.angle};
 
         // One guarded loop holds the workers, and within it the halves fork as tasks.
         const auto start = [&](LoopRange range) {
@@ -160,7 +160,7 @@ private:
             roundingsPerVertex * floatEpsilon *
             VNBBox(bounds.min - origin_, bounds.max - origin_).largestCoordinate();
         return std::max(vertexRounding,
-                        std::min(std::max(params_.absTolerance, planeRounding_), coarsest));
+                        std::min(std::max(params_.tolerances.length, planeRounding_), coarsest));
     }
 
     /// A clipped piece, which its halves read until each has clipped its own from it. Its memory

@@ -11,9 +11,8 @@ namespace Vitrane::VNShatter {
 
 struct SliceParams {
     VNMatrix4 toMesh{true};  ///< From the frame of the seeds to the frame of the mesh.
-    float absTolerance = 0;  ///< A length.
-    float relTolerance = 0;  ///< An angle, as 1 - cosine.
-    int materialId = 0;      ///< Of the inner faces, counted from 0.
+    Tolerances tolerances;
+    int materialId = 0;  ///< Of the inner faces, counted from 0.
     bool deleteCollinear = true;
     /// Wholly inside elements follow all others in the mesh (the lattice's order) instead of
     /// keeping their place among them (the point cloud's).

@@ -106,8 +106,7 @@ bool VertexFans::refill(Wedges wedges, int model, bool forced) {
     }
     if (!forced && !(signedArea(polygon_) > 0)) return false;
 
-    const int first =
-        mesh_->triangulatePolygon(polygon_, tolerances_.angle, tolerances_.length, forced);
+    const int first = mesh_->triangulatePolygon(polygon_, tolerances_, forced, triangulation_);
     if (first < 0) return false;
     for (VNFace& face : std::span(mesh_->faces).subspan(first)) {
         const std::array<int, 3> corners = face.v;

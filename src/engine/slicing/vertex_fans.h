@@ -6,6 +6,7 @@
 
 #include "engine/slicing/collinear.h"
 #include "geometry/cutting/polygon.h"
+#include "geometry/cutting/workspaces.h"
 #include "geometry/mesh/mesh.h"
 
 namespace Vitrane::VNShatter {
@@ -69,6 +70,7 @@ private:
     std::vector<char> followed_;  ///< Whether a wedge of `unordered_` follows another.
     std::vector<Wedge> fan_;
     std::vector<VNPolyPoint> polygon_;
+    TriangulationWorkspace triangulation_;
 };
 
 /// The storage that the cleaning keeps from mesh to mesh.

@@ -24,7 +24,9 @@ public:
     LibraryScope() : outer_(std::exchange(active, true)) {}
     ~LibraryScope() { active = outer_; }
 
-    static inline thread_local bool active = false;
+    // Kept in the static thread-local block: where a loaded library's dynamic block is this small,
+    // GCC 12's address sanitizer can misread its bounds, and its leak check then crashes.
+    [[gnu::tls_model("initial-exec")]] static inline thread_local bool active = false;
 
 private:
     bool outer_;

@@ -48,7 +48,7 @@ std::vector<int> selectNoiseBandFaces(const VNMesh& mesh, const NoiseBand& band)
     return faces;
 }
 
-std::optional<VNPoint3> drawInside(std::mt19937& generator, const VNMesh& mesh,
+std::optional<VNPoint3> drawInside(std::mt19937& generator, InsideTest& inside,
                                    const RandomCloudParams& params, const NoiseBand& band) {
     constexpr int attempts = 10;
     for (int attempt = 0; attempt < attempts; ++attempt) {
@@ -57,7 +57,7 @@ std::optional<VNPoint3> drawInside(std::mt19937& generator, const VNMesh& mesh,
             p[axis] = randomRange(generator, 1, -1) * (params.size[axis] / 2);
         }
         const VNPoint3 onMesh = p * params.toMesh;
-        if (band.contains(onMesh) && testInside(mesh, onMesh)) return p;
+        if (band.contains(onMesh) && inside.contains(onMesh)) return p;
     }
     return std::nullopt;
 }
@@ -95,15 +95,19 @@ void VoroSeedSet::scatter(const VNMesh& mesh, const RandomCloudParams& params, i
     constexpr int grain = 16;
     const VNMatrix4 fromMesh = params.toMesh.inverse();
     draws_.resize(count);
-    const auto draw = [&](int i) {
+    const auto draw = [&](int i, InsideTest& inside) {
         std::mt19937 generator(seeds[i - drawn]);
-        draws_[i] = drawInside(generator, mesh, params, band);
+        draws_[i] = drawInside(generator, inside, params, band);
         if (draws_[i] || bandFaces_.empty()) return;
         // Beyond a squeezed box a point would get no cell, so there it is squeezed as well.
         const VNPoint3 p = drawOnFaces(generator, mesh, bandFaces_) * fromMesh;
         draws_[i] = VNBBox(-params.size / 2, params.size / 2).contains(p) ? p : p * params.stretch;
     };
-    guardedParallelFor(drawn, count, draw, grain);
+    const auto drawRange = [&](LoopRange range) {
+        InsideTest inside(mesh);
+        for (int i = range.begin; i < range.end; ++i) draw(i, inside);
+    };
+    guardedParallelForRanges(drawn, count, drawRange, grain);
 
     points_.clear();
     for (const std::optional<VNPoint3>& point : draws_) {

@@ -10,7 +10,9 @@ namespace {
 /// each hole then sees a point that is already joined, so a bridge always exists.
 class HoleBridger {
 public:
-    HoleBridger(const VNCap& cap, const VNCapGroup& group) : winding_(group.clockwise ? -1 : 1) {
+    HoleBridger(const VNCap& cap, const VNCapGroup& group,
+                std::vector<BridgeWorkspace::Touch>& touches)
+        : winding_(group.clockwise ? -1 : 1), touches_(touches) {
         const Run outer = addRing(cap.contour(group.outer));
         std::vector<std::pair<double, int>> order;
         for (const int hole : group.holes) {
@@ -53,13 +55,7 @@ private:
     struct Run {
         int begin, end;
     };
-    /// A node of another hole at an end of a bridge, and whether the bridge leaves it for the cap.
-    struct Touch {
-        int hole;
-        bool atHoleEnd;
-        bool opens;
-        auto operator<=>(const Touch&) const = default;
-    };
+    using Touch = BridgeWorkspace::Touch;
     /// In `holeOf_`, for the outer contour and the holes already spliced into it.
     static constexpr int joinedRing = -1;
     struct VNCapBridge {
@@ -82,7 +78,7 @@ private:
         return {begin, begin + count};
     }
 
-    VNCapBridge shortestBridge(const Run& hole) const {
+    VNCapBridge shortestBridge(const Run& hole) {
         int rightmost = hole.begin;
         for (int i = hole.begin; i < hole.end; ++i) {
             if (pos(i).x > pos(rightmost).x) rightmost = i;
@@ -95,14 +91,14 @@ private:
         return best;
     }
 
-    void shorten(VNCapBridge& best, int inHole, bool mustBeClear) const {
+    void shorten(VNCapBridge& best, int inHole, bool mustBeClear) {
         joined_.visitNear(pos(inHole), best.dist2, [&](int inRing) {
             if (mustBeClear && !isClear(inHole, inRing)) return;
             best = {inHole, inRing, (pos(inRing) - pos(inHole)).lengthSquared()};
         });
     }
 
-    bool isClear(int inHole, int inRing) const {
+    bool isClear(int inHole, int inRing) {
         const Point2d &a = pos(inHole), &b = pos(inRing);
         if (a == b) return opensTowards(inRing, neighbour(inHole, &Node::next));
         if (!opensTowards(inHole, b) || !opensTowards(inRing, a)) return false;
@@ -111,18 +107,17 @@ private:
         const auto meets = [&](const Box2d& box) {
             return span.overlaps(box) && box.reachLeftOf(a, b) >= 0 && box.reachLeftOf(b, a) >= 0;
         };
-        thread_local std::vector<Touch> touches;
-        touches.clear();
+        touches_.clear();
         const bool crosses = edges_.any(meets, [&](int i) {
             const Point2d &p = pos(i), &q = pos(nodes_[i].next);
             if (holeOf_[i] != joinedRing && holeOf_[i] != holeOf_[inHole] && (p == a || p == b)) {
-                touches.push_back({holeOf_[i], p == a, opensTowards(i, p == a ? b : a)});
+                touches_.push_back({holeOf_[i], p == a, opensTowards(i, p == a ? b : a)});
             }
             const double side = leftOf(a, b, p);
             if (side == 0) return (p - a).dot(p - b) < 0;
             return side * leftOf(a, b, q) < 0 && leftOf(p, q, a) * leftOf(p, q, b) < 0;
         });
-        return !crosses && !entersTouchingHole(touches);
+        return !crosses && !entersTouchingHole(touches_);
     }
 
     /// A hole that is not yet joined may touch the bridge's ends without crossing it. The bridge
@@ -183,12 +178,14 @@ private:
     std::vector<int> holeOf_;  ///< For each node, its hole in `holes_` or `joinedRing`.
     BoxTree edges_;            ///< The edge that leaves each node.
     BoxTree joined_;           ///< The nodes that belong to the outer ring so far.
+    std::vector<Touch>& touches_;
 };
 
 }  // namespace
 
-std::vector<VNPolyPoint> bridgeHoles(const VNCap& cap, const VNCapGroup& group) {
-    return HoleBridger(cap, group).run();
+std::vector<VNPolyPoint> bridgeHoles(const VNCap& cap, const VNCapGroup& group,
+                                     BridgeWorkspace& workspace) {
+    return HoleBridger(cap, group, workspace.touches).run();
 }
 
 }  // namespace Vitrane

@@ -4,8 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "geometry/cutting/border_loops.h"
-#include "geometry/cutting/contours.h"
+#include "geometry/cutting/workspaces.h"
 #include "geometry/maths/matrix.h"
 #include "geometry/mesh/mesh.h"
 
@@ -35,18 +34,19 @@ void borderLoopsOnPlane(const VNMesh& mesh, const VNPoint3& normal, const Border
 /// Fills the loops of one plane after another, and extends the parts that are kept.
 class Capper {
 public:
-    Capper(VNMesh& mesh, const VNCapOptions& options, float eps, float relErr)
+    Capper(VNMesh& mesh, const VNCapOptions& options, const Tolerances& tolerances,
+           CapWorkspace& workspace)
         : mesh_(mesh),
           faceFlags_(options.faceFlags),
           kept_(options.keep & mesh.content()),
-          eps_(eps),
-          relErr_(relErr),
+          tolerances_(tolerances),
+          workspace_(workspace),
           oldFaces_(mesh.numFaces()) {}
 
     template <class Chosen>
     void fill(const VNPoint3& normal, float offset, const BorderLoops& loops,
               const Chosen& chosen) {
-        thread_local VNCap cap;
+        VNCap& cap = workspace_.cap;
         borderLoopsOnPlane(mesh_, normal, loops, chosen, cap);
         for (const VNCapGroup& group : cap.groups()) {
             const float sign = group.clockwise ? -1 : 1;
@@ -68,10 +68,13 @@ public:
 
 private:
     int buildCap(const VNCap& cap, const VNCapGroup& group) {
+        TriangulationWorkspace& triangulation = workspace_.triangulation;
         if (group.holes.empty()) {
-            return mesh_.triangulatePolygon(cap.contour(group.outer), relErr_, eps_, true);
+            return mesh_.triangulatePolygon(cap.contour(group.outer), tolerances_, true,
+                                            triangulation);
         }
-        return mesh_.triangulatePolygon(bridgeHoles(cap, group), relErr_, eps_, true);
+        return mesh_.triangulatePolygon(bridgeHoles(cap, group, workspace_.bridging), tolerances_,
+                                        true, triangulation);
     }
 
     /// The faces from `first` on are one group's; they face away from `normal`.
@@ -122,8 +125,8 @@ private:
     VNMesh& mesh_;
     std::uint32_t faceFlags_;
     std::uint32_t kept_;
-    float eps_;
-    float relErr_;
+    Tolerances tolerances_;
+    CapWorkspace& workspace_;
     int oldFaces_;
 };
 
@@ -193,21 +196,23 @@ std::vector<VNCapPlane> borderLoopsByPlanes(const VNMesh& mesh, const BorderLoop
 
 }  // namespace
 
-bool VNMesh::capPlane(const VNPoint3& normal, float offset, float eps, float relErr,
-                      const VNCapOptions& options) {
-    thread_local BorderLoops loops;
+bool VNMesh::capPlane(const VNPoint3& normal, float offset, const Tolerances& tolerances,
+                      const VNCapOptions& options, CapWorkspace& workspace) {
+    BorderLoops& loops = workspace.loops;
     loops.find(*this, options);
     if (loops.size() == 0) return false;
-    Capper capper(*this, options, eps, relErr);
+    Capper capper(*this, options, tolerances, workspace);
     capper.fill(normal, offset, loops, std::views::iota(0, loops.size()));
     return capper.finish();
 }
 
-bool VNMesh::capPlanes(const VNCapOptions& options, float eps, float relErr) {
-    BorderLoops loops;
+bool VNMesh::capPlanes(const VNCapOptions& options, const Tolerances& tolerances,
+                       CapWorkspace& workspace) {
+    BorderLoops& loops = workspace.loops;
     loops.find(*this, options);
-    Capper capper(*this, options, eps, relErr);
-    for (const VNCapPlane& plane : borderLoopsByPlanes(*this, loops, options.partOfVertex, eps)) {
+    Capper capper(*this, options, tolerances, workspace);
+    for (const VNCapPlane& plane :
+         borderLoopsByPlanes(*this, loops, options.partOfVertex, tolerances.length)) {
         capper.fill(plane.normal, plane.offset, loops, plane.loops);
     }
     return capper.finish();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <vector>
 
 #include "geometry/cutting/polygon.h"
@@ -50,8 +51,21 @@ private:
     std::vector<VNCapGroup> groups_;
 };
 
+/// The storage that `bridgeHoles` keeps from call to call.
+struct BridgeWorkspace {
+    /// A node of another hole at an end of a bridge, and whether the bridge leaves it for the cap.
+    struct Touch {
+        int hole;
+        bool atHoleEnd;
+        bool opens;
+        auto operator<=>(const Touch&) const = default;
+    };
+    std::vector<Touch> touches;  ///< At the ends of the bridge being tried.
+};
+
 /// Makes one polygon of a group. Each hole is joined to the rest by a bridge that is walked both
 /// ways: the shortest that crosses no contour and no other bridge.
-std::vector<VNPolyPoint> bridgeHoles(const VNCap& cap, const VNCapGroup& group);
+std::vector<VNPolyPoint> bridgeHoles(const VNCap& cap, const VNCapGroup& group,
+                                     BridgeWorkspace& workspace);
 
 }  // namespace Vitrane

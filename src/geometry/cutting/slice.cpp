@@ -2,8 +2,8 @@
 #include <string_view>
 #include <vector>
 
-#include "geometry/cutting/edge_numbers.h"
 #include "geometry/cutting/plane_depths.h"
+#include "geometry/cutting/workspaces.h"
 #include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 
@@ -156,18 +156,16 @@ private:
 }  // namespace
 
 bool VNMesh::sliceSimpleRemove(const VNPoint3& normal, float offset, float eps, int& addedFaces,
-                               const VNMesh* source) {
+                               SliceWorkspace& workspace, const VNMesh* source) {
     if (faces.empty()) return false;
     addedFaces = 0;
 
-    thread_local std::vector<double> depths;
+    auto& [depths, crossed, cutEdges] = workspace;
     measureDepths(*this, {normal, offset, eps}, source, depths);
     PlaneCut cut(*this, normal, depths);
     const std::uint32_t places = cut.classifyVertices();
     if (!(places & VertexBelow)) return false;
 
-    thread_local std::vector<int> crossed;
-    thread_local EdgeNumbers cutEdges;
     crossed.clear();
     if (!cut.removeFaces(places & VertexAbove, crossed)) return false;
 

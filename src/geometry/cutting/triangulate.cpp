@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <tuple>
 #include <vector>
 
 #include "geometry/cutting/polygon.h"
+#include "geometry/cutting/workspaces.h"
 #include "geometry/mesh/mesh.h"
 
 namespace Vitrane {
@@ -19,11 +21,15 @@ namespace {
 using Triangle = std::array<int, 3>;
 
 struct ClipRules {
-    double angle = 0;   ///< As 1 - cosine: corners that bend less are straight.
-    double length = 0;  ///< Points that are closer coincide.
+    Tolerances tolerances;
     /// Zero for a polygon that is trusted. Otherwise slivers up to this width go first, untested,
     /// an edge may nick an ear this deep, and short diagonals come before long ones.
     double slack = 0;
+
+    /// Corners that bend less are straight.
+    double angle() const { return tolerances.angle; }
+    /// Points that are closer coincide.
+    double length() const { return tolerances.length; }
 };
 
 /// Ears are clipped by rank, and within a rank by score.
@@ -50,9 +56,9 @@ class EarTest {
 public:
     EarTest(const Point2d& a, const Point2d& b, const Point2d& c, const ClipRules& rules)
         : slack_(rules.slack),
-          reach_(rules.length * (c - a).length()),
+          reach_(rules.length() * (c - a).length()),
           sides_{side(c, a), side(a, b), side(b, c)},
-          box_(Box2d::around(a, c).joined({b, b}).padded(rules.length)) {}
+          box_(Box2d::around(a, c).joined({b, b}).padded(rules.length())) {}
 
     bool grazed() const { return grazed_; }
 
@@ -174,13 +180,13 @@ private:
         if (!(turn > 0)) return enqueue(i, Rank::Invalid, -turn);
         if (rules_.slack > 0) return enqueue(i, Rank::Regular, diagonal.lengthSquared());
 
-        const double tiny = rules_.length * rules_.length;
+        const double tiny = rules_.length() * rules_.length();
         if (ahead > 0 && turn * turn <= tiny * diagonal.lengthSquared()) {
             return enqueue(i, Rank::Grazing, 1);
         }
         // Sharp corners come first, and among them those that leave no straight corner behind.
         const double bend = 1 - ahead / std::sqrt(in.lengthSquared() * out.lengthSquared());
-        if (std::min(in.lengthSquared(), out.lengthSquared()) <= tiny || bend <= rules_.angle) {
+        if (std::min(in.lengthSquared(), out.lengthSquared()) <= tiny || bend <= rules_.angle()) {
             return enqueue(i, Rank::Regular, 0);
         }
         enqueue(i, Rank::Regular,
@@ -190,8 +196,8 @@ private:
 
     bool diverges(const Point2d& u, const Point2d& v) const {
         const double sine = u.cross(v), uu = u.lengthSquared(), vv = v.lengthSquared();
-        return std::min(uu, vv) > rules_.length * rules_.length &&
-               sine * sine > rules_.angle * rules_.angle * uu * vv;
+        return std::min(uu, vv) > rules_.length() * rules_.length() &&
+               sine * sine > rules_.angle() * rules_.angle() * uu * vv;
     }
 
     void enqueue(int i, Rank rank, double score) {
@@ -283,7 +289,8 @@ void fillAnyhow(EarClipper& clipper, Polygon polygon, double area, ClipRules rul
     for (const int factor : slackFactors) {
         if (least <= negligibleShare * std::abs(area)) return;
         const Box2d box = boundingBox(polygon);
-        rules.slack = factor * std::max(rules.length, roundingShare * (box.max - box.min).length());
+        rules.slack =
+            factor * std::max(rules.length(), roundingShare * (box.max - box.min).length());
         const double inverted = clipper.run(polygon, area < 0, rules, least, attempt);
         if (inverted < least) {
             least = inverted;
@@ -294,12 +301,22 @@ void fillAnyhow(EarClipper& clipper, Polygon polygon, double area, ClipRules rul
 
 }  // namespace
 
-int VNMesh::triangulatePolygon(Polygon polygon, float relErr, float eps, bool forced) {
-    thread_local EarClipper clipper;
-    thread_local std::vector<Triangle> triangles;
+struct TriangulationWorkspace::State {
+    EarClipper clipper;
+    std::vector<Triangle> triangles;
+};
 
+TriangulationWorkspace::TriangulationWorkspace() : state_(std::make_unique<State>()) {}
+TriangulationWorkspace::~TriangulationWorkspace() = default;
+TriangulationWorkspace::TriangulationWorkspace(TriangulationWorkspace&&) noexcept = default;
+TriangulationWorkspace& TriangulationWorkspace::operator=(TriangulationWorkspace&&) noexcept =
+    default;
+
+int VNMesh::triangulatePolygon(Polygon polygon, const Tolerances& tolerances, bool forced,
+                               TriangulationWorkspace& workspace) {
+    auto& [clipper, triangles] = *workspace.state_;
     const double area = signedArea(polygon);
-    const ClipRules rules{.angle = relErr, .length = eps};
+    const ClipRules rules{.tolerances = tolerances};
     if (forced) {
         fillAnyhow(clipper, polygon, area, rules, triangles);
     } else if (!(std::abs(area) > 0) || clipper.run(polygon, area < 0, rules, 0, triangles) > 0) {

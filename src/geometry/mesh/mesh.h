@@ -23,6 +23,9 @@ class KDTreeTrianglesIndex;
 class VNMatrix4;
 class VNVertexIndex;
 struct VNPolyPoint;
+struct SliceWorkspace;
+struct CapWorkspace;
+class TriangulationWorkspace;
 
 /// The parts of a mesh. A set bit says that the part matches the vertices and faces; a part whose
 /// bit is clear must not be read. Only the mesh's own operations set or clear a bit.
@@ -62,6 +65,12 @@ struct VNExportOptions {
     bool selectFromElements = false;
     bool selectFromPolygons = false;
     bool edgesFromEdgeList = false;
+};
+
+/// How far apart two things may lie and still count as one.
+struct Tolerances {
+    float length = 0;  ///< Between points, or from a point to a plane.
+    float angle = 0;   ///< Between directions, as 1 - cosine.
 };
 
 struct VNCapOptions {
@@ -271,8 +280,9 @@ public:
     void facesNearBox(const VNBBox& box, std::vector<int>& faceIds) const;
     bool anyFaceNearBox(const VNBBox& box) const;
 
-    // Cutting. `eps` is a length and `relErr` an angle, as 1 - cosine. A closed mesh that is sliced
-    // and capped is closed again, whatever the tolerances.
+    // Cutting. A closed mesh that is sliced and capped is closed again, whatever the tolerances.
+    // Each operation keeps its storage from call to call in a workspace of the caller's, declared
+    // in `geometry/cutting/workspaces.h`; no result depends on what a workspace held before.
 
     /// Keeps the side of the plane normal · p = offset into which `normal` points, and leaves the
     /// cut open. Vertices within `eps` count as on the plane; a face in the plane stays with the
@@ -282,18 +292,19 @@ public:
     /// With the `source` whose faces this mesh's are parts of, all pieces of it are divided along
     /// the same lines, even where a face barely leaves the plane.
     bool sliceSimpleRemove(const VNPoint3& normal, float offset, float eps, int& addedFaces,
-                           const VNMesh* source = nullptr);
+                           SliceWorkspace& workspace, const VNMesh* source = nullptr);
     /// Closes the open borders on a plane with faces that wind like those around them. Where a
     /// hole breaks such a border, the cap follows its rim. Says whether a face was added.
-    bool capPlane(const VNPoint3& normal, float offset, float eps, float relErr,
-                  const VNCapOptions& options);
+    bool capPlane(const VNPoint3& normal, float offset, const Tolerances& tolerances,
+                  const VNCapOptions& options, CapWorkspace& workspace);
     /// Closes all holes, flat or warped. Loops that lie within one another in one plane are closed
     /// as a ring. Says whether a face was added.
-    bool capPlanes(const VNCapOptions& options, float eps, float relErr);
+    bool capPlanes(const VNCapOptions& options, const Tolerances& tolerances,
+                   CapWorkspace& workspace);
     /// Appends plain faces that fill the polygon and wind as it does; gives the first, or -1. A
     /// polygon that has no area or crosses itself is filled only when `forced`.
-    int triangulatePolygon(std::span<const VNPolyPoint> polygon, float relErr, float eps,
-                           bool forced);
+    int triangulatePolygon(std::span<const VNPolyPoint> polygon, const Tolerances& tolerances,
+                           bool forced, TriangulationWorkspace& workspace);
 
     // Editing
 

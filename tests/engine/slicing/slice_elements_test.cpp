@@ -57,9 +57,9 @@ VNMesh tagged(const Host::Mesh& shape) {
     return mesh;
 }
 
-const SliceParams usual{.absTolerance = 1e-3f, .relTolerance = 1e-3f, .materialId = 4};
-const SliceParams keepCollinear{
-    .absTolerance = 1e-3f, .relTolerance = 1e-3f, .deleteCollinear = false};
+const SliceParams usual{.tolerances = {.length = 1e-3f, .angle = 1e-3f}, .materialId = 4};
+const SliceParams keepCollinear{.tolerances = {.length = 1e-3f, .angle = 1e-3f},
+                                .deleteCollinear = false};
 
 std::optional<SliceResult> slice(const VNMesh& source, std::vector<Brick>& bricks,
                                  const SliceParams& params = usual, Progress&& progress = {}) {
@@ -121,7 +121,7 @@ TEST(SliceElements, FragmentsAreClosedAndHoldTheInput) {
         SCOPED_TRACE(name);
         const VNMesh source = tagged(shape);
         const auto result =
-            slice(source, bricks, {.absTolerance = tolerance, .relTolerance = 1e-3f});
+            slice(source, bricks, {.tolerances = {.length = tolerance, .angle = 1e-3f}});
         EXPECT_EQ(faultsOf(measure(result->mesh), measure(source)), "");
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/cutting/workspaces.h"
 #include "geometry/mesh/mesh.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
@@ -12,11 +13,15 @@ namespace {
 
 using namespace Testing;
 
+constexpr Tolerances usual{.length = 1e-3f, .angle = 1e-3f};
+
 VNMesh cutAndCapped(VNMesh mesh, const VNPoint3& normal, float offset, float eps) {
     int addedFaces = 0;
-    mesh.sliceSimpleRemove(normal, offset, eps, addedFaces);
-    mesh.capPlane(normal, offset, eps, 1e-3f,
-                  {.faceFlags = FaceInner | FaceSelected, .vertexMask = VertexOnPlane});
+    SliceWorkspace slicing;
+    mesh.sliceSimpleRemove(normal, offset, eps, addedFaces, slicing);
+    CapWorkspace capping;
+    mesh.capPlane(normal, offset, {.length = eps, .angle = 1e-3f},
+                  {.faceFlags = FaceInner | FaceSelected, .vertexMask = VertexOnPlane}, capping);
     mesh.compact();
     return mesh;
 }
@@ -90,7 +95,8 @@ TEST(Slice, EveryWayOfCrossingAFaceKeepsItsWindingAndItsEdges) {
         mesh.face(0).setEdgeVisible(0, true);
         mesh.face(0).shatterData().sourceFace = 7;
         int added = 0;
-        ASSERT_TRUE(mesh.sliceSimpleRemove({0, 0, 1}, 0, 1e-3f, added));
+        SliceWorkspace workspace;
+        ASSERT_TRUE(mesh.sliceSimpleRemove({0, 0, 1}, 0, 1e-3f, added, workspace));
         EXPECT_EQ(added, std::ranges::count(z, 1));
         EXPECT_EQ(mesh.content(), ContentFaces);
 
@@ -115,10 +121,12 @@ TEST(Slice, APlaneThatOnlyTouchesKeepsAllOrNothing) {
     VNMesh box = toVNMesh(makeBox());
     const std::uint32_t content = box.content();
     int added = -1;
-    EXPECT_FALSE(box.sliceSimpleRemove({0, 0, 1}, -49.99f, 0.1f, added));
+    SliceWorkspace slicing;
+    EXPECT_FALSE(box.sliceSimpleRemove({0, 0, 1}, -49.99f, 0.1f, added, slicing));
     EXPECT_EQ(added, 0);
     EXPECT_EQ(box.content(), content);
-    EXPECT_FALSE(box.capPlane({0, 0, 1}, -49.99f, 0.1f, 1e-3f, {}));
+    CapWorkspace capping;
+    EXPECT_FALSE(box.capPlane({0, 0, 1}, -49.99f, {.length = 0.1f, .angle = 1e-3f}, {}, capping));
     EXPECT_EQ(cutAndCapped(box, {0, 0, -1}, 49.99f, 0.1f).numFaces(), 0);
 }
 
@@ -142,9 +150,12 @@ TEST(Cap, FollowsOrBypassesAHoleThatBreaksTheCut) {
     EXPECT_EQ(measure(cutAndCapped(box, {0, 0, 1}, 0, 1e-3f)).openPieces, 0);
 
     int addedFaces = 0;
-    box.sliceSimpleRemove({0, 0, 1}, 0, 1e-3f, addedFaces);
-    box.capPlane({0, 0, 1}, 0, 1e-3f, 1e-3f,
-                 {.faceFlags = FaceSelected, .vertexMask = VertexOnPlane, .bypassHoles = true});
+    SliceWorkspace slicing;
+    box.sliceSimpleRemove({0, 0, 1}, 0, 1e-3f, addedFaces, slicing);
+    CapWorkspace capping;
+    box.capPlane({0, 0, 1}, 0, usual,
+                 {.faceFlags = FaceSelected, .vertexMask = VertexOnPlane, .bypassHoles = true},
+                 capping);
     box.compact();
     const MeshFigures bypassed = measure(box);
     EXPECT_EQ(bypassed.openPieces, 1);
@@ -173,12 +184,13 @@ TEST(Cap, ClosesHolesAsTheFacesAroundThemWind) {
         VNMesh mesh = toVNMesh(shape);
         const MeshFigures whole = measure(mesh);
         openUp(mesh, opening);
-        ASSERT_TRUE(mesh.capPlanes({}, 1e-3f, 1e-3f));
+        CapWorkspace workspace;
+        ASSERT_TRUE(mesh.capPlanes({}, usual, workspace));
         const MeshFigures capped = measure(mesh);
         EXPECT_EQ(capped.openPieces, 0);
         EXPECT_NEAR(capped.volume / whole.volume, 1, volumeError);
         EXPECT_NEAR(capped.area / whole.area, 1, volumeError);
-        EXPECT_FALSE(mesh.capPlanes({}, 1e-3f, 1e-3f));
+        EXPECT_FALSE(mesh.capPlanes({}, usual, workspace));
     }
 }
 
@@ -194,7 +206,8 @@ TEST(Cap, ClosesEachPartOnItsOwn) {
     partOfVertex.resize(mesh.numVertices(), 1);
     const double volume = measure(mesh).volume;
     openUp(mesh, [](const VNPoint3& p) { return p.z == 10 || p.z == 10 + gap; });
-    ASSERT_TRUE(mesh.capPlanes({.partOfVertex = partOfVertex}, 1e-3f, 1e-3f));
+    CapWorkspace workspace;
+    ASSERT_TRUE(mesh.capPlanes({.partOfVertex = partOfVertex}, usual, workspace));
 
     const MeshFigures figures = measure(mesh);
     EXPECT_EQ(figures.pieces, 2);
@@ -209,7 +222,8 @@ TEST(Cap, ExtendsThePartsThatAreKept) {
     box.buildPolygons();
     box.mapChannels[2] = box.mapChannels[1];
     constexpr std::uint32_t kept = ContentEdges | ContentPolygons | ContentAttributes;
-    ASSERT_TRUE(box.capPlanes({.keep = kept, .faceFlags = FaceInner}, 1e-3f, 1e-3f));
+    CapWorkspace workspace;
+    ASSERT_TRUE(box.capPlanes({.keep = kept, .faceFlags = FaceInner}, usual, workspace));
 
     ASSERT_TRUE(box.has(kept));
     EXPECT_TRUE(std::ranges::none_of(box.edges, &VNEdge::isOpen));

@@ -6,12 +6,15 @@
 
 #include "geometry/cutting/box_tree.h"
 #include "geometry/cutting/contours.h"
+#include "geometry/cutting/workspaces.h"
 #include "geometry/mesh/mesh.h"
 
 namespace Vitrane {
 namespace {
 
 using Outline = std::vector<Point2d>;
+
+constexpr Tolerances usual{.length = 1e-6f, .angle = 1e-3f};
 
 Outline square(double x, double y, double size, bool hole = false) {
     Outline outline{{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
@@ -34,8 +37,10 @@ struct Filling {
             area += signedArea(cap.contour(cap.contourCount() - 1));
         }
         cap.nestContours();
+        CapWorkspace workspace;
         for (const VNCapGroup& group : cap.groups()) {
-            mesh.triangulatePolygon(bridgeHoles(cap, group), 1e-3f, 1e-6f, true);
+            mesh.triangulatePolygon(bridgeHoles(cap, group, workspace.bridging), usual, true,
+                                    workspace.triangulation);
         }
     }
 
@@ -167,7 +172,8 @@ TEST(Triangulation, ClosesFaultyContoursOnlyWhenForced) {
         const Filling filling({outline});
         EXPECT_TRUE(filling.endsAtTheContours());
         VNMesh mesh;
-        EXPECT_EQ(mesh.triangulatePolygon(filling.cap.contour(0), 1e-3f, 1e-6f, false), -1);
+        TriangulationWorkspace workspace;
+        EXPECT_EQ(mesh.triangulatePolygon(filling.cap.contour(0), usual, false, workspace), -1);
         EXPECT_EQ(mesh.numFaces(), 0);
     }
 }
