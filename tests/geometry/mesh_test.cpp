@@ -121,6 +121,25 @@ TEST(Topology, EdgesBuiltOnAllCoresAreThoseOfOneThread) {
     EXPECT_THAT(alone.vertexEdges[7], testing::Contains(alone.face(12001).e[0]).Times(2));
 }
 
+TEST(Topology, VertexFacesListedOnAllCoresAreThoseOfOneThread) {
+    ASSERT_TRUE(taskScheduler.isActive());
+    VNMesh shared = awkwardStrip(), alone = shared;
+    shared.buildVertexFaces();
+    taskScheduler.terminate();
+    alone.buildVertexFaces();
+    taskScheduler.initialize();
+
+    for (int v = 0; v < alone.numVertices(); ++v) {
+        ASSERT_THAT(shared.vertexFaces[v], testing::ElementsAreArray(alone.vertexFaces[v]))
+            << "vertex " << v;
+    }
+    // The deleted face is at none of its corners, the face with two equal corners twice at one.
+    EXPECT_THAT(alone.vertexFaces[alone.face(10).v[0]],
+                testing::Not(testing::Contains(testing::Field(&VNFaceCorner::face, 10))));
+    EXPECT_THAT(alone.vertexFaces[7],
+                testing::IsSupersetOf({VNFaceCorner{12001, 0}, VNFaceCorner{12001, 1}}));
+}
+
 TEST(Topology, PolygonsEndAtVisibleEdgesAndAForcedBuildStartsAfresh) {
     VNMesh mesh = imported(makeHollowBox());
     EXPECT_EQ(mesh.polygons.size(), 6 * 9 + 6);
