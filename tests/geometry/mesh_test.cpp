@@ -94,13 +94,21 @@ VNMesh awkwardStrip() {
     return mesh;
 }
 
-TEST(Topology, EdgesBuiltOnAllCoresAreThoseOfOneThread) {
-    ASSERT_TRUE(taskScheduler.isActive());
+/// The awkward strip, given a part by `build` on all cores and on one thread.
+struct StripsBuilt {
     VNMesh shared = awkwardStrip(), alone = shared;
-    shared.buildEdges();
-    taskScheduler.terminate();
-    alone.buildEdges();
-    taskScheduler.initialize();
+
+    explicit StripsBuilt(void (VNMesh::*build)(bool)) {
+        EXPECT_TRUE(taskScheduler.isActive());
+        (shared.*build)(false);
+        taskScheduler.terminate();
+        (alone.*build)(false);
+        taskScheduler.initialize();
+    }
+};
+
+TEST(Topology, EdgesBuiltOnAllCoresAreThoseOfOneThread) {
+    const auto [shared, alone] = StripsBuilt(&VNMesh::buildEdges);
 
     ASSERT_EQ(shared.numEdges(), alone.numEdges());
     for (int i = 0; i < alone.numEdges(); ++i) {
@@ -122,12 +130,7 @@ TEST(Topology, EdgesBuiltOnAllCoresAreThoseOfOneThread) {
 }
 
 TEST(Topology, VertexFacesListedOnAllCoresAreThoseOfOneThread) {
-    ASSERT_TRUE(taskScheduler.isActive());
-    VNMesh shared = awkwardStrip(), alone = shared;
-    shared.buildVertexFaces();
-    taskScheduler.terminate();
-    alone.buildVertexFaces();
-    taskScheduler.initialize();
+    const auto [shared, alone] = StripsBuilt(&VNMesh::buildVertexFaces);
 
     for (int v = 0; v < alone.numVertices(); ++v) {
         ASSERT_THAT(shared.vertexFaces[v], testing::ElementsAreArray(alone.vertexFaces[v]))
