@@ -1,6 +1,4 @@
-#include <algorithm>
 #include <atomic>
-#include <span>
 
 #include "geometry/mesh/mesh.h"
 

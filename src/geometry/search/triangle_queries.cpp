@@ -79,16 +79,10 @@ private:
     std::array<double, 3> origin_, reciprocal_, shear_;
 };
 
-/// Null while the mesh has no current tree.
-const TriangleTree* treeOf(const VNMesh& mesh) {
-    return mesh.has(ContentTriangleTree) && mesh.triangleIndex ? &mesh.triangleIndex->tree()
-                                                               : nullptr;
-}
-
 template <class Enters, class Visit>
 bool search(const VNMesh& mesh, const Enters& enters, const Visit& visit) {
-    const TriangleTree* tree = treeOf(mesh);
-    return tree && tree->search(enters, visit);
+    return mesh.has(ContentTriangleTree) && mesh.triangleIndex &&
+           mesh.triangleIndex->tree().search(enters, visit);
 }
 
 template <class Visit>
@@ -100,8 +94,9 @@ bool searchAlong(const VNMesh& mesh, const RayProbe& probe, const Visit& visit) 
 
 template <class Visit>
 bool searchNear(const VNMesh& mesh, const VNBBox& box, const Visit& visit) {
-    const TriangleTree* tree = treeOf(mesh);
-    return tree && tree->searchOverlapping(box, visit);
+    return search(
+        mesh, [&](const VNBBox& node) { return box.overlaps(node); },
+        [&](int face, const VNBBox& faceBox) { return box.overlaps(faceBox) && visit(face); });
 }
 
 /// A visitor that lists every face and never ends the search.

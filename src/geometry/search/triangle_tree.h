@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/maths/bbox.h"
@@ -25,28 +26,10 @@ public:
     }
 
     /// Calls `visit(face)` for the faces of every leaf that is reached through boxes which `enters`
-    /// accepts, until it gives true. Says whether it did.
+    /// accepts, until it gives true. Says whether it did. A `visit(face, box)` is also given the
+    /// face's box, which the leaves keep, so that it need not read the mesh.
     template <class Enters, class Visit>
     bool search(const Enters& enters, const Visit& visit) const {
-        return walk(enters, [&](int slot) { return visit(faceIds_[slot]); });
-    }
-
-    /// As `search` with `overlaps(box)` for `enters`, and only for the faces whose own box
-    /// overlaps: the leaves keep those boxes, so the mesh is not read.
-    template <class Visit>
-    bool searchOverlapping(const VNBBox& box, const Visit& visit) const {
-        const auto overlaps = [&](const VNBBox& node) { return box.overlaps(node); };
-        return walk(overlaps, [&](int slot) {
-            return box.overlaps(faceBoxes_[slot]) && visit(faceIds_[slot]);
-        });
-    }
-
-private:
-    static constexpr int root = 1;  ///< The children of node n are 2n and 2n + 1.
-
-    /// Calls `visitSlot(i)` for the places of the faces of every leaf reached, as `search` does.
-    template <class Enters, class VisitSlot>
-    bool walk(const Enters& enters, const VisitSlot& visitSlot) const {
         if (faceIds_.empty()) return false;
         const int firstLeaf = 1 << depth_;
         std::array<int, 32> pending{root};
@@ -60,11 +43,18 @@ private:
             }
             const int end = start(depth_, node - firstLeaf + 1);
             for (int i = start(depth_, node - firstLeaf); i < end; ++i) {
-                if (visitSlot(i)) return true;
+                if constexpr (std::is_invocable_v<const Visit&, int, const VNBBox&>) {
+                    if (visit(faceIds_[i], faceBoxes_[i])) return true;
+                } else {
+                    if (visit(faceIds_[i])) return true;
+                }
             }
         }
         return false;
     }
+
+private:
+    static constexpr int root = 1;  ///< The children of node n are 2n and 2n + 1.
 
     /// Where the faces of a level's `place`-th node begin.
     int start(int level, int place) const {
