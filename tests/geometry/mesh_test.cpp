@@ -95,13 +95,21 @@ VNMesh awkwardStrip() {
     return mesh;
 }
 
-TEST(Topology, EdgesBuiltOnAllCoresAreThoseOfOneThread) {
-    ASSERT_TRUE(taskScheduler.isActive());
+/// The awkward strip, given a part by `build` on all cores and on one thread.
+struct StripsBuilt {
     VNMesh shared = awkwardStrip(), alone = shared;
-    shared.buildEdges();
-    taskScheduler.terminate();
-    alone.buildEdges();
-    taskScheduler.initialize();
+
+    explicit StripsBuilt(void (VNMesh::*build)(bool)) {
+        EXPECT_TRUE(taskScheduler.isActive());
+        (shared.*build)(false);
+        taskScheduler.terminate();
+        (alone.*build)(false);
+        taskScheduler.initialize();
+    }
+};
+
+TEST(Topology, EdgesBuiltOnAllCoresAreThoseOfOneThread) {
+    const auto [shared, alone] = StripsBuilt(&VNMesh::buildEdges);
 
     ASSERT_EQ(shared.numEdges(), alone.numEdges());
     for (int i = 0; i < alone.numEdges(); ++i) {
@@ -120,6 +128,20 @@ TEST(Topology, EdgesBuiltOnAllCoresAreThoseOfOneThread) {
     }
     EXPECT_EQ(alone.edges[alone.face(12000).e[0]].face1, 1);
     EXPECT_THAT(alone.vertexEdges[7], testing::Contains(alone.face(12001).e[0]).Times(2));
+}
+
+TEST(Topology, VertexFacesListedOnAllCoresAreThoseOfOneThread) {
+    const auto [shared, alone] = StripsBuilt(&VNMesh::buildVertexFaces);
+
+    for (int v = 0; v < alone.numVertices(); ++v) {
+        ASSERT_THAT(shared.vertexFaces[v], testing::ElementsAreArray(alone.vertexFaces[v]))
+            << "vertex " << v;
+    }
+    // The deleted face is at none of its corners, the face with two equal corners twice at one.
+    EXPECT_THAT(alone.vertexFaces[alone.face(10).v[0]],
+                testing::Not(testing::Contains(testing::Field(&VNFaceCorner::face, 10))));
+    EXPECT_THAT(alone.vertexFaces[7],
+                testing::IsSupersetOf({VNFaceCorner{12001, 0}, VNFaceCorner{12001, 1}}));
 }
 
 TEST(Topology, PolygonsEndAtVisibleEdgesAndAForcedBuildStartsAfresh) {

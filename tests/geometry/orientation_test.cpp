@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/mesh/mesh.h"
+#include "geometry/parallel.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
 
@@ -195,6 +196,25 @@ TEST(Orientation, LeavesSolidsThatTouchAsTheyStand) {
         EXPECT_FALSE(result.changed()) << cubes.size() << " cubes";
         EXPECT_EQ(mesh.numVertices(), input.numVertices());
     }
+}
+
+TEST(Orientation, TurnsAlikeOnAnyNumberOfThreads) {
+    // Shells of many faces each, so that every loop is shared out: a sphere with a third of its
+    // faces turned, around a cavity that faces out.
+    const VNMesh outer = toVNMesh(makeSphere(50, 96)), cavity = toVNMesh(makeSphere(20, 96));
+    const VNMesh input = joined(turned(outer, [](int f) { return f % 3 == 1; }), cavity);
+    ASSERT_TRUE(taskScheduler.isActive() && input.numFaces() > 2 * lightGrain);
+    VNMesh shared = input, alone = input;
+    const VNOrientation onAll = orientShells(shared);
+    taskScheduler.terminate();
+    const VNOrientation onOne = orientShells(alone);
+    taskScheduler.initialize();
+
+    EXPECT_EQ(onAll.turnedFaces, onOne.turnedFaces);
+    EXPECT_TRUE(onAll.closed && onOne.closed);
+    EXPECT_TRUE(std::ranges::equal(shared.faces, alone.faces, {}, &VNFace::v, &VNFace::v));
+    const double volume = measure(outer).volume - measure(cavity).volume;
+    EXPECT_NEAR(measure(shared).volume, volume, 1e-6 * volume);
 }
 
 }  // namespace

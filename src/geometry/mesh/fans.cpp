@@ -6,7 +6,9 @@
 // so, to all of them.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
@@ -151,6 +153,36 @@ private:
     std::vector<std::pair<double, int>> around_;  ///< Angles about a spoke, and the ends.
 };
 
+/// Whether the faces at `vertex` follow one another around it across spokes of two faces each, one
+/// running each way, until they come back to the first: then they are one fan, and `find` would
+/// join them all at their first spokes. Most vertices of a closed mesh are such, and this walk is
+/// cheaper than the sort that finds fans in general.
+bool formsOneClosedFan(const VNMesh& mesh, int vertex, std::span<const VNFaceCorner> corners) {
+    constexpr int mostCorners = 16;
+    const int count = static_cast<int>(corners.size());
+    if (count > mostCorners) return false;
+    std::array<int, mostCorners> from, to;
+    for (int i = 0; i < count; ++i) {
+        const VNFace& face = mesh.face(corners[i].face);
+        from[i] = face.v[nextCorner(corners[i].corner)];
+        to[i] = face.v[previousCorner(corners[i].corner)];
+    }
+    int current = 0;
+    for (int step = 0; step < count; ++step) {
+        const int spoke = to[current];
+        if (spoke == vertex) return false;
+        int next = -1, ends = 0;
+        for (int i = 0; i < count; ++i) {
+            ends += (from[i] == spoke) + (to[i] == spoke);
+            if (from[i] == spoke) next = i;
+        }
+        if (ends != 2 || next < 0) return false;
+        current = next;
+        if (current == 0) return step == count - 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool VNMesh::splitPinchedVertices() {
@@ -160,7 +192,9 @@ bool VNMesh::splitPinchedVertices() {
     guardedParallelForRanges(0, oldCount, [&](LoopRange range) {
         FanFinder finder;
         for (int v = range.begin; v < range.end; ++v) {
-            isPinched[v] = vertexFaces[v].size() > 2 && finder.find(*this, v, vertexFaces[v]) > 1;
+            isPinched[v] = vertexFaces[v].size() > 2 &&
+                           !formsOneClosedFan(*this, v, vertexFaces[v]) &&
+                           finder.find(*this, v, vertexFaces[v]) > 1;
         }
     });
 

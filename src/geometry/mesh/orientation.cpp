@@ -1,6 +1,8 @@
 #include "geometry/mesh/orientation.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -57,28 +59,38 @@ struct EdgeRuns {
 };
 
 EdgeRuns gatherEdges(const VNMesh& mesh) {
-    // The sides are spread over their lower ends in face order, so that only the few sides at each
-    // vertex remain to be sorted, by their higher ends.
+    // The sides are spread over their lower ends, so that only the few sides at each vertex remain
+    // to be sorted, by their higher ends. A count is shared only while the loop runs on several
+    // threads.
     const auto forEachSide = [&](const auto& visit) {
-        for (int f = 0; f < mesh.numFaces(); ++f) {
-            const VNFace& face = mesh.face(f);
-            if (face.isDeleted()) continue;
-            for (int k = 0; k < 3; ++k) {
-                const int a = face.v[k], b = face.v[nextCorner(k)];
-                if (a != b) visit(Side{std::min(a, b), std::max(a, b), f, k, a < b});
+        guardedParallelForRanges(0, mesh.numFaces(), [&](LoopRange range) {
+            const auto takeOne = [shared = range.parallel](int& count) {
+                return shared ? std::atomic_ref(count).fetch_add(1, std::memory_order_relaxed)
+                              : count++;
+            };
+            for (int f = range.begin; f < range.end; ++f) {
+                const VNFace& face = mesh.face(f);
+                if (face.isDeleted()) continue;
+                for (int k = 0; k < 3; ++k) {
+                    const int a = face.v[k], b = face.v[nextCorner(k)];
+                    if (a != b) visit(Side{std::min(a, b), std::max(a, b), f, k, a < b}, takeOne);
+                }
             }
-        }
+        });
     };
     std::vector<int> lowStarts(mesh.numVertices() + 1, 0);
-    forEachSide([&](const Side& side) { ++lowStarts[side.low + 1]; });
+    forEachSide([&](const Side& side, const auto& takeOne) { takeOne(lowStarts[side.low + 1]); });
     for (int v = 0; v < mesh.numVertices(); ++v) lowStarts[v + 1] += lowStarts[v];
     const int sideCount = lowStarts.back();
 
     EdgeRuns edges;
     edges.sides.resize(sideCount);
     std::vector<int> filled(lowStarts.begin(), lowStarts.end() - 1);
-    forEachSide([&](const Side& side) { edges.sides[filled[side.low]++] = side; });
-    // No two sides have the same key, so the order does not depend on the sort.
+    forEachSide([&](const Side& side, const auto& takeOne) {
+        edges.sides[takeOne(filled[side.low])] = side;
+    });
+    // No two sides have the same key, so the order depends neither on the spreading nor on the
+    // sort.
     guardedParallelFor(
         0, mesh.numVertices(),
         [&](int v) {
@@ -119,27 +131,33 @@ struct Shells {
     }
 };
 
+/// A face across an edge of two faces, and whether the two run the edge the same way.
+struct Neighbour {
+    int edge = -1;  ///< None when negative.
+    int face = 0;
+    bool sameWay = false;
+};
+
+/// For each side of each face, the face across it, each face's three by edge.
+std::vector<Neighbour> neighboursBySide(int faceCount, const EdgeRuns& edges) {
+    std::vector<Neighbour> neighbours(3 * static_cast<std::size_t>(faceCount));
+    guardedParallelFor(0, edges.count(), [&](int e) {
+        const std::span<const Side> run = edges.run(e);
+        if (run.size() != 2) return;
+        const bool sameWay = run[0].rising == run[1].rising;
+        neighbours[3 * run[0].face + run[0].corner] = {e, run[1].face, sameWay};
+        neighbours[3 * run[1].face + run[1].corner] = {e, run[0].face, sameWay};
+    });
+    guardedParallelFor(0, faceCount, [&](int f) {
+        std::ranges::sort(std::span(neighbours).subspan(3 * f, 3), {}, &Neighbour::edge);
+    });
+    return neighbours;
+}
+
 /// The faces joined through edges of two faces.
 Shells joinFaces(const VNMesh& mesh, const EdgeRuns& edges) {
     const int faceCount = mesh.numFaces();
-    // Neighbours across edges of two faces, with whether the two run the edge the same way.
-    std::vector<int> neighbourStarts(faceCount + 1, 0);
-    for (int e = 0; e < edges.count(); ++e) {
-        const std::span<const Side> run = edges.run(e);
-        if (run.size() != 2) continue;
-        ++neighbourStarts[run[0].face + 1];
-        ++neighbourStarts[run[1].face + 1];
-    }
-    for (int f = 0; f < faceCount; ++f) neighbourStarts[f + 1] += neighbourStarts[f];
-    std::vector<std::pair<int, bool>> neighbours(neighbourStarts.back());
-    std::vector<int> filled(neighbourStarts.begin(), neighbourStarts.end() - 1);
-    for (int e = 0; e < edges.count(); ++e) {
-        const std::span<const Side> run = edges.run(e);
-        if (run.size() != 2) continue;
-        const bool sameWay = run[0].rising == run[1].rising;
-        neighbours[filled[run[0].face]++] = {run[1].face, sameWay};
-        neighbours[filled[run[1].face]++] = {run[0].face, sameWay};
-    }
+    const std::vector<Neighbour> neighbours = neighboursBySide(faceCount, edges);
 
     Shells shells{.shellOf = std::vector<int>(faceCount, -1),
                   .turned = std::vector<char>(faceCount, 0),
@@ -154,9 +172,8 @@ Shells joinFaces(const VNMesh& mesh, const EdgeRuns& edges) {
         shells.faces.push_back(seed);
         for (std::size_t next = shells.faces.size() - 1; next < shells.faces.size(); ++next) {
             const int face = shells.faces[next];
-            for (int n = neighbourStarts[face]; n < neighbourStarts[face + 1]; ++n) {
-                const auto [other, sameWay] = neighbours[n];
-                if (shells.shellOf[other] >= 0) continue;
+            for (const auto [edge, other, sameWay] : std::span(neighbours).subspan(3 * face, 3)) {
+                if (edge < 0 || shells.shellOf[other] >= 0) continue;
                 shells.shellOf[other] = shell;
                 shells.turned[other] = static_cast<char>(shells.turned[face] != sameWay);
                 shells.faces.push_back(other);
@@ -321,35 +338,61 @@ std::array<Vec, 3> corners(const VNMesh& mesh, const Shells& shells, int face) {
     return {a, b, c};
 }
 
+/// The first corners, in the shell's order of faces, at which each coordinate is least and
+/// greatest: -x, +x, -y, +y, -z, +z. Each share of the faces starts from the first corner of all,
+/// as one pass over them would.
+struct Extremes {
+    std::array<int, 6> vertices;
+
+    /// Takes `vertex` as extreme `i` if it lies strictly beyond, so that a tie keeps the earlier.
+    void take(const VNMesh& mesh, int i, int vertex) {
+        const float coordinate = mesh.position(vertex)[i / 2];
+        const float kept = mesh.position(vertices[i])[i / 2];
+        if (i % 2 == 0 ? coordinate < kept : coordinate > kept) vertices[i] = vertex;
+    }
+
+    void take(const VNMesh& mesh, int vertex) {
+        for (int i = 0; i < 6; ++i) take(mesh, i, vertex);
+    }
+
+    /// Takes those of later faces.
+    void join(const VNMesh& mesh, const Extremes& later) {
+        for (int i = 0; i < 6; ++i) take(mesh, i, later.vertices[i]);
+    }
+};
+
+/// A face's share of six times its shell's volume about `low`, and its area.
+struct FaceMeasures {
+    double volume = 0, area = 0;
+};
+
 ShellShape shapeOf(const VNMesh& mesh, const Shells& shells, int shell, bool withPoints) {
     const std::span<const int> faces = shells.facesOf(shell);
+    const int faceCount = static_cast<int>(faces.size());
     ShellShape shape;
-    // The extreme corners along each axis, and the middle of the largest face.
-    std::array<int, 6> extremes{};
-    extremes.fill(mesh.face(faces[0]).v[0]);
-    for (const int face : faces) {
-        for (const int vertex : mesh.face(face).v) {
-            const VNPoint3& p = mesh.position(vertex);
-            for (int axis = 0; axis < 3; ++axis) {
-                if (p[axis] < mesh.position(extremes[2 * axis])[axis]) extremes[2 * axis] = vertex;
-                if (p[axis] > mesh.position(extremes[2 * axis + 1])[axis]) {
-                    extremes[2 * axis + 1] = vertex;
-                }
-            }
-        }
-    }
+    const auto takeFace = [&](Extremes& extremes, int i) {
+        for (const int vertex : mesh.face(faces[i]).v) extremes.take(mesh, vertex);
+    };
+    const auto join = [&](Extremes& earlier, const Extremes& later) { earlier.join(mesh, later); };
+    Extremes first;
+    first.vertices.fill(mesh.face(faces[0]).v[0]);
+    const std::array<int, 6> extremes = guardedReduce(0, faceCount, first, takeFace, join).vertices;
     const auto coordinate = [&](int corner) { return mesh.position(extremes[corner])[corner / 2]; };
     shape.low = {coordinate(0), coordinate(2), coordinate(4)};
     shape.high = {coordinate(1), coordinate(3), coordinate(5)};
+
+    // Each face is measured on its own; the sums and the choice run in the shell's order.
+    std::vector<FaceMeasures> measures(faces.size());
+    guardedParallelFor(0, faceCount, [&](int i) {
+        auto [a, b, c] = corners(mesh, shells, faces[i]);
+        a = a - shape.low, b = b - shape.low, c = c - shape.low;
+        measures[i] = {a.dot(b.cross(c)), withPoints ? (b - a).cross(c - a).length() : 0};
+    });
     int largest = faces[0];
     double largestArea = -1;
-    for (const int face : faces) {
-        auto [a, b, c] = corners(mesh, shells, face);
-        a = a - shape.low, b = b - shape.low, c = c - shape.low;
-        shape.volume += a.dot(b.cross(c));
-        if (!withPoints) continue;
-        const double area = (b - a).cross(c - a).length();
-        if (area > largestArea) largestArea = area, largest = face;
+    for (int i = 0; i < faceCount; ++i) {
+        shape.volume += measures[i].volume;
+        if (measures[i].area > largestArea) largestArea = measures[i].area, largest = faces[i];
     }
     if (!withPoints) return shape;
 

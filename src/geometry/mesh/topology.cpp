@@ -115,6 +115,13 @@ public:
     std::span<const int> operator[](int vertex) const {
         return std::span(corners_).subspan(first_[vertex], first_[vertex + 1] - first_[vertex]);
     }
+    /// Puts the corners at `vertex` in order of number.
+    std::span<int> sorted(int vertex) {
+        const std::span<int> corners =
+            std::span(corners_).subspan(first_[vertex], first_[vertex + 1] - first_[vertex]);
+        std::ranges::sort(corners);
+        return corners;
+    }
 
 private:
     std::vector<int> first_;
@@ -238,6 +245,24 @@ void buildEdgesInParallel(VNMesh& mesh) {
         mediumGrain);
 }
 
+/// Gives the same lists as one pass over the faces in order: each vertex's corners, sorted by
+/// number, fill a list that has room for exactly them.
+void buildVertexFacesInParallel(VNMesh& mesh) {
+    CornerRings rings(mesh);
+    mesh.vertexFaces.reset(mesh.numVertices());
+    for (int vertex = 0; vertex < mesh.numVertices(); ++vertex) {
+        mesh.vertexFaces.expect(vertex, static_cast<int>(rings[vertex].size()));
+    }
+    mesh.vertexFaces.allocate();
+    guardedParallelFor(
+        0, mesh.numVertices(),
+        [&](int vertex) {
+            const std::span<int> corners = rings.sorted(vertex);
+            for (const int corner : corners) mesh.vertexFaces.add(vertex, {corner / 3, corner % 3});
+        },
+        mediumGrain);
+}
+
 /// Grows the newest polygon from `seed`, breadth first. Its face list is the walk's queue.
 void growPolygon(VNMesh& mesh, int seed) {
     const int id = static_cast<int>(mesh.polygons.size()) - 1;
@@ -335,11 +360,15 @@ void VNMesh::buildElements(bool force) {
 
 void VNMesh::buildVertexFaces(bool force) {
     if (has(ContentVertexFaces) && !force) return;
-    makeRoomPerCorner(vertexFaces, *this);
-    for (int id = 0; id < numFaces(); ++id) {
-        if (faces[id].isDeleted()) continue;
-        for (int corner = 0; corner < 3; ++corner)
-            vertexFaces.add(faces[id].v[corner], {id, corner});
+    if (wouldRunInParallel(numFaces())) {
+        buildVertexFacesInParallel(*this);
+    } else {
+        makeRoomPerCorner(vertexFaces, *this);
+        for (int id = 0; id < numFaces(); ++id) {
+            if (faces[id].isDeleted()) continue;
+            for (int corner = 0; corner < 3; ++corner)
+                vertexFaces.add(faces[id].v[corner], {id, corner});
+        }
     }
     contentFlags |= ContentVertexFaces;
 }

@@ -97,7 +97,7 @@ template <class Visit>
 bool searchNear(const VNMesh& mesh, const VNBBox& box, const Visit& visit) {
     return search(
         mesh, [&](const VNBBox& node) { return box.overlaps(node); },
-        [&](int face) { return box.overlaps(mesh.faceBox(mesh.face(face))) && visit(face); });
+        [&](int face, const VNBBox& faceBox) { return box.overlaps(faceBox) && visit(face); });
 }
 
 /// A visitor that lists every face and never ends the search.

@@ -58,9 +58,11 @@ void TriangleTree::sortFaces(const VNMesh& mesh, int leafSize) {
 void TriangleTree::fitBoxes(const VNMesh& mesh) {
     const int leafCount = 1 << depth_;
     boxes_.resize(2 * leafCount);
+    faceBoxes_.resize(faceIds_.size());
     const auto fitLeaf = [&](int place) {
         for (int i = start(depth_, place); i < start(depth_, place + 1); ++i) {
-            boxes_[leafCount + place].expand(mesh.faceBox(mesh.face(faceIds_[i])));
+            faceBoxes_[i] = mesh.faceBox(mesh.face(faceIds_[i]));
+            boxes_[leafCount + place].expand(faceBoxes_[i]);
         }
     };
     guardedParallelFor(0, leafCount, fitLeaf, lightGrain / 8);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "geometry/maths/bbox.h"
@@ -12,7 +13,7 @@ class VNMesh;
 
 /// A balanced kd-tree over the faces of a mesh. Each level halves the faces of the one above at the
 /// median of their widest axis, and each node knows the box of its faces. The tree holds face
-/// indices only, so it serves every copy of the mesh.
+/// indices and boxes only, so it serves every copy of the mesh.
 class TriangleTree {
 public:
     TriangleTree() = default;
@@ -21,11 +22,12 @@ public:
 
     std::size_t faceCount() const { return faceIds_.size(); }
     std::size_t usedBytes() const {
-        return faceIds_.size() * sizeof(int) + boxes_.size() * sizeof(VNBBox);
+        return faceIds_.size() * sizeof(int) + (boxes_.size() + faceBoxes_.size()) * sizeof(VNBBox);
     }
 
     /// Calls `visit(face)` for the faces of every leaf that is reached through boxes which `enters`
-    /// accepts, until it gives true. Says whether it did.
+    /// accepts, until it gives true. Says whether it did. A `visit(face, box)` is also given the
+    /// face's box, which the leaves keep, so that it need not read the mesh.
     template <class Enters, class Visit>
     bool search(const Enters& enters, const Visit& visit) const {
         if (faceIds_.empty()) return false;
@@ -41,7 +43,11 @@ public:
             }
             const int end = start(depth_, node - firstLeaf + 1);
             for (int i = start(depth_, node - firstLeaf); i < end; ++i) {
-                if (visit(faceIds_[i])) return true;
+                if constexpr (std::is_invocable_v<const Visit&, int, const VNBBox&>) {
+                    if (visit(faceIds_[i], faceBoxes_[i])) return true;
+                } else {
+                    if (visit(faceIds_[i])) return true;
+                }
             }
         }
         return false;
@@ -59,6 +65,7 @@ private:
 
     int depth_ = 0;
     std::vector<int> faceIds_;
+    std::vector<VNBBox> faceBoxes_;  ///< Of each face in `faceIds_`.
     std::vector<VNBBox> boxes_;
 };
 
