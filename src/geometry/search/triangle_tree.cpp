@@ -36,38 +36,62 @@ void halve(std::span<Entry> entries, int lowerCount) {
 }  // namespace
 
 TriangleTree::TriangleTree(const VNMesh& mesh, int leafSize) {
-    sortFaces(mesh, leafSize);
-    fitBoxes(mesh);
-}
-
-void TriangleTree::sortFaces(const VNMesh& mesh, int leafSize) {
     std::vector<Entry> entries = finiteFaces(mesh);
     const int count = static_cast<int>(entries.size());
     faceIds_.resize(count);
-    for (; (count - 1) >> depth_ >= leafSize; ++depth_) {
-        const auto halveNode = [&](int place) {
-            const int first = start(depth_, place), end = start(depth_, place + 1);
-            halve(std::span(entries).subspan(first, end - first),
-                  start(depth_ + 1, 2 * place + 1) - first);
-        };
-        guardedParallelFor(0, 1 << depth_, halveNode, std::max(1, lightGrain / (count >> depth_)));
+    while ((count - 1) >> depth_ >= leafSize) ++depth_;
+    boxes_.resize(std::size_t{2} << depth_);
+
+    // Each node is halved apart from all others, so the order in which they are taken changes
+    // nothing. The top levels go level by level, each node one task; below, each task takes a
+    // whole subtree, so that the workers wait for one another only once there.
+    const int subtreeLevel = std::min(depth_, subtreeTaskLevel);
+    const auto halveNode = [&](int level, int place) {
+        const int first = start(level, place), end = start(level, place + 1);
+        halve(std::span(entries).subspan(first, end - first),
+              start(level + 1, 2 * place + 1) - first);
+    };
+    const auto grainAt = [&](int level) { return std::max(1, lightGrain / (count >> level)); };
+    for (int level = 0; level < subtreeLevel; ++level) {
+        guardedParallelFor(
+            0, 1 << level, [&](int place) { halveNode(level, place); }, grainAt(level));
     }
-    std::ranges::transform(entries, faceIds_.begin(), &Entry::face);
+    const auto buildSubtree = [&](int top) {
+        for (int level = subtreeLevel; level < depth_; ++level) {
+            const int first = top << (level - subtreeLevel);
+            for (int place = first; place < first + (1 << (level - subtreeLevel)); ++place)
+                halveNode(level, place);
+        }
+        const int first = start(subtreeLevel, top), end = start(subtreeLevel, top + 1);
+        for (int i = first; i < end; ++i) faceIds_[i] = entries[i].face;
+        fitBoxes(mesh, (1 << subtreeLevel) + top);
+    };
+    guardedParallelFor(0, 1 << subtreeLevel, buildSubtree, grainAt(subtreeLevel));
+    for (int node = (1 << subtreeLevel) - 1; node >= root; --node) joinChildBoxes(node);
 }
 
-void TriangleTree::fitBoxes(const VNMesh& mesh) {
-    const int leafCount = 1 << depth_;
-    boxes_.resize(2 * leafCount);
-    const auto fitLeaf = [&](int place) {
-        for (int i = start(depth_, place); i < start(depth_, place + 1); ++i) {
-            boxes_[leafCount + place].expand(mesh.faceBox(mesh.face(faceIds_[i])));
-        }
-    };
-    guardedParallelFor(0, leafCount, fitLeaf, lightGrain / 8);
-    for (int node = leafCount - 1; node >= root; --node) {
-        boxes_[node] = boxes_[2 * node];
-        boxes_[node].expand(boxes_[2 * node + 1]);
+void TriangleTree::fitBoxes(const VNMesh& mesh, int top) {
+    // The nodes below `top` at each level are a run of numbers.
+    const int firstLeaf = 1 << depth_;
+    int first = top, end = top + 1;
+    while (first < firstLeaf) {
+        first *= 2;
+        end *= 2;
     }
+    for (int leaf = first; leaf < end; ++leaf) {
+        for (int i = start(depth_, leaf - firstLeaf); i < start(depth_, leaf - firstLeaf + 1); ++i)
+            boxes_[leaf].expand(mesh.faceBox(mesh.face(faceIds_[i])));
+    }
+    while (first > top) {
+        first /= 2;
+        end /= 2;
+        for (int node = first; node < end; ++node) joinChildBoxes(node);
+    }
+}
+
+void TriangleTree::joinChildBoxes(int node) {
+    boxes_[node] = boxes_[2 * node];
+    boxes_[node].expand(boxes_[2 * node + 1]);
 }
 
 }  // namespace Vitrane
