@@ -1,6 +1,9 @@
 #include "geometry/search/triangle_tree.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <numeric>
 #include <tuple>
 
 #include "geometry/mesh/mesh.h"
@@ -23,14 +26,80 @@ std::vector<Entry> finiteFaces(const VNMesh& mesh) {
     return entries;
 }
 
+/// The order along `axis`, ties broken by face.
+auto alongAxis(int axis) {
+    return [axis](const Entry& entry) { return std::pair(entry.centre[axis], entry.face); };
+}
+
 /// Moves the `lowerCount` entries that are lowest along the widest axis to the front.
 void halve(std::span<Entry> entries, int lowerCount) {
     VNBBox centres;
     for (const Entry& entry : entries) centres.expand(entry.centre);
     const int axis = centres.size().maxComponentIndex();
-    std::ranges::nth_element(entries, entries.begin() + lowerCount, {}, [axis](const Entry& entry) {
-        return std::pair(entry.centre[axis], entry.face);
-    });
+    std::ranges::nth_element(entries, entries.begin() + lowerCount, {}, alongAxis(axis));
+}
+
+/// Does what `halve` does, on all workers, for a node too large for one. The widest axis is cut
+/// into buckets of equal width and each block of entries counts its own; the entries of the
+/// buckets below and above the one that holds the median then move in order, and only that
+/// bucket's are searched. So `halves` holds the same entries as `halve` leaves in each half, in an
+/// order that no number of workers changes.
+void halveOnAllWorkers(std::span<const Entry> entries, int lowerCount, std::span<Entry> halves) {
+    constexpr int bucketCount = 1024, blockSize = lightGrain / 2;
+    const int count = static_cast<int>(entries.size());
+    const int blockCount = (count - 1) / blockSize + 1;
+    const auto blockEnd = [&](int block) { return std::min(count, (block + 1) * blockSize); };
+
+    const VNBBox centres = guardedReduce(
+        0, count, VNBBox(), [&](VNBBox& box, int i) { box.expand(entries[i].centre); },
+        [](VNBBox& box, const VNBBox& part) { box.expand(part); }, blockSize);
+    const int axis = centres.size().maxComponentIndex();
+    // In double precision, where no difference of two floats overflows. The bucket rises with the
+    // coordinate, so every entry of a lower bucket is lower.
+    const double low = centres.min[axis], width = centres.max[axis] - low;
+    const double scale = width > 0 ? bucketCount / width : 0;
+    const auto bucketOf = [&](const Entry& entry) {
+        return std::min(bucketCount - 1, static_cast<int>((entry.centre[axis] - low) * scale));
+    };
+
+    std::vector<int> counts(std::size_t{bucketCount} * blockCount);
+    const auto countsOf = [&](int block) {
+        return std::span(counts).subspan(std::size_t{bucketCount} * block, bucketCount);
+    };
+    const auto countBlock = [&](int block) {
+        const std::span<int> own = countsOf(block);
+        for (int i = block * blockSize; i < blockEnd(block); ++i) ++own[bucketOf(entries[i])];
+    };
+    guardedParallelFor(0, blockCount, countBlock, heavyGrain);
+
+    // The bucket of the median, and where each block's entries below, in and above it begin.
+    std::vector<int> totals(bucketCount);
+    for (int block = 0; block < blockCount; ++block)
+        std::ranges::transform(totals, countsOf(block), totals.begin(), std::plus());
+    int median = 0, below = 0;
+    for (; below + totals[median] <= lowerCount; ++median) below += totals[median];
+    std::vector<std::array<int, 3>> blockStarts(blockCount);
+    std::array<int, 3> next = {0, below, below + totals[median]};
+    for (int block = 0; block < blockCount; ++block) {
+        blockStarts[block] = next;
+        const std::span<const int> own = countsOf(block);
+        const int lower = std::reduce(own.begin(), own.begin() + median);
+        next[0] += lower;
+        next[1] += own[median];
+        next[2] += blockEnd(block) - block * blockSize - lower - own[median];
+    }
+
+    const auto moveBlock = [&](int block) {
+        std::array<int, 3> to = blockStarts[block];
+        for (int i = block * blockSize; i < blockEnd(block); ++i) {
+            const int bucket = bucketOf(entries[i]);
+            halves[to[bucket < median ? 0 : bucket == median ? 1 : 2]++] = entries[i];
+        }
+    };
+    guardedParallelFor(0, blockCount, moveBlock, heavyGrain);
+    const auto inMedian = halves.subspan(below, totals[median]);
+    std::ranges::nth_element(inMedian, inMedian.begin() + (lowerCount - below), {},
+                             alongAxis(axis));
 }
 
 }  // namespace
@@ -52,9 +121,21 @@ TriangleTree::TriangleTree(const VNMesh& mesh, int leafSize) {
               start(level + 1, 2 * place + 1) - first);
     };
     const auto grainAt = [&](int level) { return std::max(1, lightGrain / (count >> level)); };
+    std::vector<Entry> halves;
     for (int level = 0; level < subtreeLevel; ++level) {
-        guardedParallelFor(
-            0, 1 << level, [&](int place) { halveNode(level, place); }, grainAt(level));
+        if (count >> level <= parallelHalvingSize) {
+            guardedParallelFor(
+                0, 1 << level, [&](int place) { halveNode(level, place); }, grainAt(level));
+            continue;
+        }
+        halves.resize(count);
+        for (int place = 0; place < 1 << level; ++place) {
+            const int first = start(level, place), end = start(level, place + 1);
+            halveOnAllWorkers(std::span(entries).subspan(first, end - first),
+                              start(level + 1, 2 * place + 1) - first,
+                              std::span(halves).subspan(first, end - first));
+        }
+        entries.swap(halves);
     }
     const auto buildSubtree = [&](int top) {
         for (int level = subtreeLevel; level < depth_; ++level) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/maths/bbox.h"
+#include "geometry/parallel.h"
 
 namespace Vitrane {
 
@@ -52,6 +53,8 @@ private:
     /// From this level down, each node's subtree is built as one task: 64 of them keep a dozen
     /// workers evenly busy.
     static constexpr int subtreeTaskLevel = 6;
+    /// A node of more faces than this is halved on all workers, not by one.
+    static constexpr int parallelHalvingSize = 4 * lightGrain;
 
     /// Where the faces of a level's `place`-th node begin.
     int start(int level, int place) const {
