@@ -39,67 +39,109 @@ void halve(std::span<Entry> entries, int lowerCount) {
     std::ranges::nth_element(entries, entries.begin() + lowerCount, {}, alongAxis(axis));
 }
 
-/// Does what `halve` does, on all workers, for a node too large for one. The widest axis is cut
-/// into buckets of equal width and each block of entries counts its own; the entries of the
-/// buckets below and above the one that holds the median then move in order, and only that
-/// bucket's are searched. So `halves` holds the same entries as `halve` leaves in each half, in an
-/// order that no number of workers changes.
-void halveOnAllWorkers(std::span<const Entry> entries, int lowerCount, std::span<Entry> halves) {
-    constexpr int bucketCount = 1024, blockSize = lightGrain / 2;
-    const int count = static_cast<int>(entries.size());
-    const int blockCount = (count - 1) / blockSize + 1;
-    const auto blockEnd = [&](int block) { return std::min(count, (block + 1) * blockSize); };
+/// A node's entries [first, end), of which the `lowerCount` lowest go to its first child.
+struct NodeSpan {
+    int first = 0, end = 0, lowerCount = 0;
+};
 
-    const VNBBox centres = guardedReduce(
-        0, count, VNBBox(), [&](VNBBox& box, int i) { box.expand(entries[i].centre); },
-        [](VNBBox& box, const VNBBox& part) { box.expand(part); }, blockSize);
-    const int axis = centres.size().maxComponentIndex();
+/// Does what `halve` does to every node of a level, on all workers, for nodes too large for one.
+/// Each node's widest axis is cut into buckets of equal width and each block of entries counts
+/// its own; the entries of the buckets below and above the one that holds the median then move in
+/// order, and only that bucket's are searched. So `halves` holds the same entries as `halve`
+/// leaves in each half, in an order that no number of workers changes.
+void halveOnAllWorkers(std::span<const Entry> entries, std::span<const NodeSpan> nodes,
+                       std::span<Entry> halves) {
+    constexpr int bucketCount = 1024, blockSize = lightGrain / 2;
+    struct Block {
+        int node, first, end;
+    };
+    std::vector<Block> blocks;
+    for (int node = 0; node < std::ssize(nodes); ++node) {
+        for (int first = nodes[node].first; first < nodes[node].end; first += blockSize)
+            blocks.push_back({node, first, std::min(nodes[node].end, first + blockSize)});
+    }
+    const int blockCount = static_cast<int>(blocks.size());
+    const auto forEachBlock = [&](const auto& body) {
+        guardedParallelFor(0, blockCount, body, heavyGrain);
+    };
+
+    std::vector<VNBBox> centres(nodes.size()), blockCentres(blockCount);
+    forEachBlock([&](int b) {
+        for (int i = blocks[b].first; i < blocks[b].end; ++i)
+            blockCentres[b].expand(entries[i].centre);
+    });
+    for (int b = 0; b < blockCount; ++b) centres[blocks[b].node].expand(blockCentres[b]);
     // In double precision, where no difference of two floats overflows. The bucket rises with the
     // coordinate, so every entry of a lower bucket is lower.
-    const double low = centres.min[axis], width = centres.max[axis] - low;
-    const double scale = width > 0 ? bucketCount / width : 0;
-    const auto bucketOf = [&](const Entry& entry) {
-        return std::min(bucketCount - 1, static_cast<int>((entry.centre[axis] - low) * scale));
+    struct Buckets {
+        int axis = 0;
+        double low = 0, scale = 0;
+        int median = 0;    ///< The bucket that holds the median,
+        int below = 0;     ///< the entries in the buckets below it
+        int inMedian = 0;  ///< and those in it.
+    };
+    std::vector<Buckets> buckets(nodes.size());
+    for (std::size_t node = 0; node < nodes.size(); ++node) {
+        Buckets& own = buckets[node];
+        own.axis = centres[node].size().maxComponentIndex();
+        own.low = centres[node].min[own.axis];
+        const double width = centres[node].max[own.axis] - own.low;
+        own.scale = width > 0 ? bucketCount / width : 0;
+    }
+    const auto bucketOf = [&](const Buckets& own, const Entry& entry) {
+        return std::min(bucketCount - 1,
+                        static_cast<int>((entry.centre[own.axis] - own.low) * own.scale));
     };
 
     std::vector<int> counts(std::size_t{bucketCount} * blockCount);
-    const auto countsOf = [&](int block) {
-        return std::span(counts).subspan(std::size_t{bucketCount} * block, bucketCount);
+    const auto countsOf = [&](int b) {
+        return std::span(counts).subspan(std::size_t{bucketCount} * b, bucketCount);
     };
-    const auto countBlock = [&](int block) {
-        const std::span<int> own = countsOf(block);
-        for (int i = block * blockSize; i < blockEnd(block); ++i) ++own[bucketOf(entries[i])];
-    };
-    guardedParallelFor(0, blockCount, countBlock, heavyGrain);
+    forEachBlock([&](int b) {
+        const std::span<int> own = countsOf(b);
+        for (int i = blocks[b].first; i < blocks[b].end; ++i)
+            ++own[bucketOf(buckets[blocks[b].node], entries[i])];
+    });
 
-    // The bucket of the median, and where each block's entries below, in and above it begin.
-    std::vector<int> totals(bucketCount);
-    for (int block = 0; block < blockCount; ++block)
-        std::ranges::transform(totals, countsOf(block), totals.begin(), std::plus());
-    int median = 0, below = 0;
-    for (; below + totals[median] <= lowerCount; ++median) below += totals[median];
+    // Each node's median bucket, and where each block's entries below, in and above it go.
     std::vector<std::array<int, 3>> blockStarts(blockCount);
-    std::array<int, 3> next = {0, below, below + totals[median]};
-    for (int block = 0; block < blockCount; ++block) {
-        blockStarts[block] = next;
-        const std::span<const int> own = countsOf(block);
-        const int lower = std::reduce(own.begin(), own.begin() + median);
-        next[0] += lower;
-        next[1] += own[median];
-        next[2] += blockEnd(block) - block * blockSize - lower - own[median];
+    std::vector<int> totals(bucketCount);
+    for (int b = 0, node = 0; node < std::ssize(nodes); ++node) {
+        const int firstBlock = b;
+        std::ranges::fill(totals, 0);
+        for (; b < blockCount && blocks[b].node == node; ++b)
+            std::ranges::transform(totals, countsOf(b), totals.begin(), std::plus());
+        Buckets& own = buckets[node];
+        while (own.below + totals[own.median] <= nodes[node].lowerCount)
+            own.below += totals[own.median++];
+        own.inMedian = totals[own.median];
+        std::array<int, 3> next = {nodes[node].first, nodes[node].first + own.below,
+                                   nodes[node].first + own.below + own.inMedian};
+        for (int c = firstBlock; c < b; ++c) {
+            blockStarts[c] = next;
+            const std::span<const int> part = countsOf(c);
+            const int lower = std::reduce(part.begin(), part.begin() + own.median);
+            next[0] += lower;
+            next[1] += part[own.median];
+            next[2] += blocks[c].end - blocks[c].first - lower - part[own.median];
+        }
     }
 
-    const auto moveBlock = [&](int block) {
-        std::array<int, 3> to = blockStarts[block];
-        for (int i = block * blockSize; i < blockEnd(block); ++i) {
-            const int bucket = bucketOf(entries[i]);
-            halves[to[bucket < median ? 0 : bucket == median ? 1 : 2]++] = entries[i];
+    forEachBlock([&](int b) {
+        const Buckets& own = buckets[blocks[b].node];
+        std::array<int, 3> to = blockStarts[b];
+        for (int i = blocks[b].first; i < blocks[b].end; ++i) {
+            const int bucket = bucketOf(own, entries[i]);
+            halves[to[bucket < own.median ? 0 : bucket == own.median ? 1 : 2]++] = entries[i];
         }
+    });
+    const auto searchMedian = [&](int node) {
+        const Buckets& own = buckets[node];
+        const auto inMedian = halves.subspan(nodes[node].first + own.below, own.inMedian);
+        std::ranges::nth_element(inMedian, inMedian.begin() + (nodes[node].lowerCount - own.below),
+                                 {}, alongAxis(own.axis));
     };
-    guardedParallelFor(0, blockCount, moveBlock, heavyGrain);
-    const auto inMedian = halves.subspan(below, totals[median]);
-    std::ranges::nth_element(inMedian, inMedian.begin() + (lowerCount - below), {},
-                             alongAxis(axis));
+    guardedParallelFor(0, static_cast<int>(nodes.size()), searchMedian, heavyGrain);
 }
 
 }  // namespace
@@ -128,13 +170,14 @@ TriangleTree::TriangleTree(const VNMesh& mesh, int leafSize) {
                 0, 1 << level, [&](int place) { halveNode(level, place); }, grainAt(level));
             continue;
         }
-        halves.resize(count);
+        std::vector<NodeSpan> nodes(1 << level);
         for (int place = 0; place < 1 << level; ++place) {
-            const int first = start(level, place), end = start(level, place + 1);
-            halveOnAllWorkers(std::span(entries).subspan(first, end - first),
-                              start(level + 1, 2 * place + 1) - first,
-                              std::span(halves).subspan(first, end - first));
+            const int first = start(level, place);
+            nodes[place] = {first, start(level, place + 1),
+                            start(level + 1, 2 * place + 1) - first};
         }
+        halves.resize(count);
+        halveOnAllWorkers(entries, nodes, halves);
         entries.swap(halves);
     }
     const auto buildSubtree = [&](int top) {
