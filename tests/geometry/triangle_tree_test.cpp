@@ -4,6 +4,7 @@
 
 #include "geometry/maths/random.h"
 #include "geometry/mesh/mesh.h"
+#include "geometry/parallel.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
 
@@ -63,6 +64,23 @@ TEST(TriangleTree, AgreesWithBruteForceAlsoInACopy) {
         const auto touches = [&](const VNFace& face) { return box.overlaps(mesh.faceBox(face)); };
         ASSERT_EQ(std::ssize(near), std::ranges::count_if(mesh.faces, touches));
         ASSERT_EQ(copy.anyFaceNearBox(box), !near.empty());
+    }
+}
+
+TEST(TriangleTree, BuiltOnAllCoresIsTheTreeOfOneThread) {
+    ASSERT_TRUE(taskScheduler.isActive());
+    const VNMesh shared = withTree(makeTorus(35, 15, 240));
+    taskScheduler.terminate();
+    const VNMesh alone = withTree(makeTorus(35, 15, 240));
+    taskScheduler.initialize();
+
+    // The faces of a box come in the order of the leaves, and so show how the faces were parted.
+    std::vector<int> fromShared, fromAlone;
+    for (const VNBBox& box : {shared.getBBox(), VNBBox({-40, -40, -5}, {0, 40, 5})}) {
+        shared.facesNearBox(box, fromShared);
+        alone.facesNearBox(box, fromAlone);
+        ASSERT_FALSE(fromAlone.empty());
+        ASSERT_EQ(fromShared, fromAlone);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/maths/bbox.h"
+#include "geometry/parallel.h"
 
 namespace Vitrane {
 
@@ -55,13 +56,19 @@ public:
 
 private:
     static constexpr int root = 1;  ///< The children of node n are 2n and 2n + 1.
+    /// From this level down, each node's subtree is built as one task: 64 of them keep a dozen
+    /// workers evenly busy.
+    static constexpr int subtreeTaskLevel = 6;
+    /// A node of more faces than this is halved on all workers, not by one.
+    static constexpr int parallelHalvingSize = 4 * lightGrain;
 
     /// Where the faces of a level's `place`-th node begin.
     int start(int level, int place) const {
         return static_cast<int>(faceIds_.size() * place >> level);
     }
-    void sortFaces(const VNMesh& mesh, int leafSize);
-    void fitBoxes(const VNMesh& mesh);
+    /// Fits the boxes of `top` and of every node below it, from the faces already in place.
+    void fitBoxes(const VNMesh& mesh, int top);
+    void joinChildBoxes(int node);
 
     int depth_ = 0;
     std::vector<int> faceIds_;

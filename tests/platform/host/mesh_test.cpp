@@ -1,3 +1,7 @@
+#include <cmath>
+
+#include <oneapi/tbb/global_control.h>
+
 #include "host_fixture.h"
 #include "platform/host/mesh/detach.h"
 
@@ -21,6 +25,33 @@ TEST(MeshNormals, CornersShareANormalWhereAChainOfGroupsLinksThem) {
         EXPECT_THAT(mesh.checkedNormals().GetNormal(0, 0), isNear(Normalize(direction)));
         EXPECT_TRUE(mesh.hasValidIndices());
     }
+}
+
+TEST(MeshNormals, AreTheSameOnOneThreadAsOnAll) {
+    // A wavy sheet of 20,000 faces, large enough to be shared out, in groups that some of its
+    // vertices join, some part and some lack.
+    constexpr int side = 101;
+    Mesh shared;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            shared.verts.push_back({float(x), float(y), std::sin(x * 0.3f) * std::cos(y * 0.2f)});
+    }
+    const std::uint32_t groups[] = {1, 2, 0, 3, 4, 1, 6};
+    for (int v = 0; v + side + 1 < side * side; ++v) {
+        if ((v + 1) % side == 0) continue;
+        for (const Face& face :
+             {Face{{v, v + 1, v + side + 1}}, Face{{v, v + side + 1, v + side}}}) {
+            shared.faces.push_back(face);
+            shared.faces.back().smGroup = groups[shared.faces.size() * 5 / 3 % std::size(groups)];
+        }
+    }
+    Mesh alone = shared;
+    {
+        const tbb::global_control oneThread(tbb::global_control::max_allowed_parallelism, 1);
+        alone.checkedNormals();
+    }
+    EXPECT_EQ(shared.checkedNormals(), *alone.specifiedNormals);
+    EXPECT_TRUE(shared.hasValidIndices());
 }
 
 TEST(MeshNormals, ExplicitOnesOutliveAMoveAndComputedOnesFollowIt) {

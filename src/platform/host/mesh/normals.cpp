@@ -1,5 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <ranges>
+#include <span>
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
 
 #include "platform/host/mesh/mesh.h"
 #include "platform/host/mesh/vertex_corners.h"
@@ -52,37 +58,79 @@ void unite(std::vector<std::uint32_t>& sets, std::uint32_t groups) {
     sets.push_back(united);
 }
 
-// Corners in no smoothing group take their face's normal.
-void computeFlatNormals(MeshNormalSpec& spec, const Mesh& mesh) {
-    for (int f = 0; f < mesh.getNumFaces(); ++f) {
-        MeshNormalFace& face = spec.faces[f];
-        if (mesh.faces[f].smGroup != 0 || face.specified == MeshNormalFace::allSpecified) continue;
-        for (int& id : face.normalID)
-            if (id < 0) id = static_cast<int>(spec.normals.size());
-        spec.normals.push_back(Normalize(weightedNormal(mesh, mesh.faces[f], 0)));
-    }
+// Calls `body(i)` on all cores for every i in [0, count).
+template <class Body>
+void forEachIndex(int count, const Body& body) {
+    constexpr int grain = 4096;
+    tbb::parallel_for(tbb::blocked_range<int>(0, count, grain), [&](const auto& range) {
+        for (int i = range.begin(); i < range.end(); ++i) body(i);
+    });
 }
 
+// Item i takes `countOf(i)` numbers, in order of items from `first` on. Gives where each item's
+// numbers begin, and one more: where the next number would be.
+template <class CountOf>
+std::vector<int> numberInOrder(int count, int first, const CountOf& countOf) {
+    std::vector<int> starts(count + 1);
+    starts[0] = first;
+    forEachIndex(count, [&](int i) { starts[i + 1] = countOf(i); });
+    std::inclusive_scan(starts.begin(), starts.end(), starts.begin());
+    return starts;
+}
+
+// Corners in no smoothing group take their face's normal.
+void computeFlatNormals(MeshNormalSpec& spec, const Mesh& mesh) {
+    const auto isFlat = [&](int f) {
+        return mesh.faces[f].smGroup == 0 &&
+               spec.faces[f].specified != MeshNormalFace::allSpecified;
+    };
+    const std::vector<int> ids =
+        numberInOrder(mesh.getNumFaces(), static_cast<int>(spec.normals.size()),
+                      [&](int f) { return isFlat(f) ? 1 : 0; });
+    spec.normals.resize(ids.back());
+    forEachIndex(mesh.getNumFaces(), [&](int f) {
+        if (!isFlat(f)) return;
+        for (int& id : spec.faces[f].normalID)
+            if (id < 0) id = ids[f];
+        spec.normals[ids[f]] = Normalize(weightedNormal(mesh, mesh.faces[f], 0));
+    });
+}
+
+// Each vertex makes a normal for each set of smoothing groups that its open corners link. Only
+// the vertex reads and writes its own corners, so the vertices go on all cores.
 void computeSmoothNormals(MeshNormalSpec& spec, const Mesh& mesh) {
     const auto isOpen = [&](int corner) { return spec.GetNormalIndex(corner / 3, corner % 3) < 0; };
+    const auto isSmoothAndOpen = [&](int f) {
+        return mesh.faces[f].smGroup != 0 &&
+               std::ranges::any_of(spec.faces[f].normalID, [](int id) { return id < 0; });
+    };
+    // A mesh without smoothing groups has none left.
+    if (std::ranges::none_of(std::views::iota(0, mesh.getNumFaces()), isSmoothAndOpen)) return;
     const VertexCorners cornersOf(mesh);
-    std::vector<std::uint32_t> sets;
-    for (int vertex = 0; vertex < mesh.getNumVerts(); ++vertex) {
+    const auto setsAt = [&](int vertex) {
+        thread_local std::vector<std::uint32_t> sets;
         sets.clear();
         for (int corner : cornersOf[vertex])
             if (isOpen(corner)) unite(sets, mesh.faces[corner / 3].smGroup);
-
-        for (std::uint32_t set : sets) {
+        return std::span<const std::uint32_t>(sets);
+    };
+    const std::vector<int> ids =
+        numberInOrder(mesh.getNumVerts(), static_cast<int>(spec.normals.size()),
+                      [&](int vertex) { return static_cast<int>(setsAt(vertex).size()); });
+    spec.normals.resize(ids.back());
+    forEachIndex(mesh.getNumVerts(), [&](int vertex) {
+        int id = ids[vertex];
+        for (std::uint32_t set : setsAt(vertex)) {
             Point3 sum;
             for (int corner : cornersOf[vertex]) {
                 const Face& face = mesh.faces[corner / 3];
                 if (!(face.smGroup & set) || !isOpen(corner)) continue;
                 sum += weightedNormal(mesh, face, corner % 3);
-                spec.faces[corner / 3].normalID[corner % 3] = static_cast<int>(spec.normals.size());
+                spec.faces[corner / 3].normalID[corner % 3] = id;
             }
-            spec.normals.push_back(Normalize(sum));
+            spec.normals[id++] = Normalize(sum);
         }
-    }
+    });
 }
 
 }  // namespace
