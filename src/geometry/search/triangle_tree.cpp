@@ -207,8 +207,8 @@ void TriangleTree::fitBoxes(const VNMesh& mesh, int top) {
         end *= 2;
     }
     for (int leaf = first; leaf < end; ++leaf) {
-        for (int i = start(depth_, leaf - firstLeaf); i < start(depth_, leaf - firstLeaf + 1);
-             ++i) {
+        const int place = leaf - firstLeaf;
+        for (int i = start(depth_, place); i < start(depth_, place + 1); ++i) {
             faceBoxes_[i] = mesh.faceBox(mesh.face(faceIds_[i]));
             boxes_[leaf].expand(faceBoxes_[i]);
         }
