@@ -83,10 +83,13 @@ bool repairInput(VNMesh& mesh, const RepairParams& params) {
     if (orientation.ambiguous) return false;
     if (orientation.closed) return true;
     if (!params.cap) return false;
-    // The caps wind as their rims do, so a shell that only they close may still face inward.
+    // The caps wind as their rims do, so a shell that only they close may still face inward. Each
+    // sheet parted at a crowded edge is capped on its own: a cap across two that lie within the
+    // tolerance of one plane would close the sliver between them and drop their inner sides.
     const float tolerance = absoluteTolerance(mesh, params.relativeError);
     mesh.buildEdges();
-    return mesh.capPlanes({.keep = ContentAttributes}, tolerance, params.relativeError) &&
+    return mesh.capPlanes({.keep = ContentAttributes, .partOfVertex = orientation.partOfVertex},
+                          tolerance, params.relativeError) &&
            orientShells(mesh, {.partSheets = false}).closed;
 }
 

@@ -641,6 +641,28 @@ Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& she
     return parting;
 }
 
+/// A part of its own for each set of faces joined through vertices that holds a side of a crowded
+/// edge, numbered after its least vertex; part 0 for the rest.
+std::vector<int> partsOfPartedSheets(const VNMesh& mesh, const EdgeRuns& edges) {
+    DisjointSets sets(mesh.numVertices());
+    for (const VNFace& face : mesh.faces) {
+        if (face.isDeleted()) continue;
+        sets.join(face.v[0], face.v[1]);
+        sets.join(face.v[0], face.v[2]);
+    }
+    std::vector<char> parted(mesh.numVertices(), 0);
+    for (int e = 0; e < edges.count(); ++e) {
+        if (edges.run(e).size() <= 2) continue;
+        for (const Side& side : edges.run(e)) parted[sets.find(mesh.face(side.face).v[0])] = 1;
+    }
+    std::vector<int> parts(mesh.numVertices());
+    for (int v = 0; v < mesh.numVertices(); ++v) {
+        const int root = sets.find(v);
+        parts[v] = parted[root] ? root + 1 : 0;
+    }
+    return parts;
+}
+
 /// Whether each edge has two sides that run opposite ways, which makes each set of faces that
 /// they join a closed shell whose faces agree.
 bool isConsistentlyClosed(const EdgeRuns& edges) {
@@ -699,6 +721,7 @@ VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options) {
             const Parting parting = splitCrowdedEdges(mesh, edges, shells);
             result.splitEdges = parting.crowdedEdges;
             result.ambiguous = parting.ambiguous;
+            if (parting.crowdedEdges > 0) result.partOfVertex = partsOfPartedSheets(mesh, edges);
         }
     }
     // Each turn touches its own face's records alone.
