@@ -95,10 +95,25 @@ Host::Mesh turned(Host::Mesh mesh, Chosen chosen) {
     return mesh;
 }
 
-/// A box with two sheets on one of its edges, standing out between the faces there, the second
-/// turned about the edge so far that its apex lies `offPlane` off the plane of the first.
-Host::Mesh finnedBox(float offPlane) {
-    Host::Mesh mesh = bareBox();
+/// The walls of a square tube along z, open at both ends, those inside facing the hole.
+Host::Mesh tube() {
+    Host::Mesh mesh = bareBox(8);
+    const Host::Mesh hole = makeBox({50, 50, 100});
+    const int first = mesh.getNumVerts();
+    mesh.verts.insert(mesh.verts.end(), hole.verts.begin(), hole.verts.end());
+    for (int f = 0; f < 8; ++f) {
+        const auto [a, b, c] = hole.faces[f].v;
+        mesh.faces.push_back({.v = {first + a, first + c, first + b}});
+    }
+    mesh.setNumVerts(std::ssize(mesh.verts));
+    mesh.setNumFaces(16);
+    return mesh;
+}
+
+/// Two sheets on the first side of the first face, an edge of the solid centred on the origin,
+/// standing out between the faces there. The second is turned about the edge so far that its
+/// apex lies `offPlane` off the plane of the first.
+Host::Mesh finned(Host::Mesh mesh, float offPlane) {
     const int a = mesh.faces[0].v[0], b = mesh.faces[0].v[1];
     const Host::Point3 middle = (mesh.verts[a] + mesh.verts[b]) / 2;
     const Host::Point3 out = Host::Normalize(middle);
@@ -110,7 +125,7 @@ Host::Mesh finnedBox(float offPlane) {
     mesh.faces.push_back({.v = {a, b, apex}});
     mesh.faces.push_back({.v = {b, a, apex + 1}});
     mesh.setNumVerts(apex + 2);
-    mesh.setNumFaces(14);
+    mesh.setNumFaces(std::ssize(mesh.faces));
     return mesh;
 }
 
@@ -129,21 +144,24 @@ TEST(PreShatter, TurnsAndPartsTheInputSoThatThePiecesHoldItsSolid) {
         const char* name;
         Host::Mesh input;
         double volume, outerArea;
-    } cases[] = {
-        {"a face turned", turned(makeBox(), [](int f) { return f == 3; }), 1e6, 6e4},
-        {"inside out", turned(makeBox(), [](int) { return true; }), 1e6, 6e4},
-        {"cubes on an edge, one inside out",
-         turned(cubes,
-                [&](int f) {
-                    return std::ranges::all_of(cubes.faces[f].v, [&](int v) {
-                        return cubes.verts[v].x >= 50 && cubes.verts[v].y >= 50;
-                    });
-                }),
-         2 * 125e3, 2 * 6 * 2500},
-        {"sheets on an edge", sheets, 0, 3 * 2 * 5000},
-        {"sheets on an edge of a box", finnedBox(10), 1e6, 6e4 + fins},
-        // Nearer one plane than the tolerance, a thousandth of the shortest edge.
-        {"sheets on an edge of a box, all but in one plane", finnedBox(0.02f), 1e6, 6e4 + fins}};
+    } cases[] = {{"a face turned", turned(makeBox(), [](int f) { return f == 3; }), 1e6, 6e4},
+                 {"inside out", turned(makeBox(), [](int) { return true; }), 1e6, 6e4},
+                 {"cubes on an edge, one inside out",
+                  turned(cubes,
+                         [&](int f) {
+                             return std::ranges::all_of(cubes.faces[f].v, [&](int v) {
+                                 return cubes.verts[v].x >= 50 && cubes.verts[v].y >= 50;
+                             });
+                         }),
+                  2 * 125e3, 2 * 6 * 2500},
+                 {"sheets on an edge", sheets, 0, 3 * 2 * 5000},
+                 {"sheets on an edge of a box", finned(bareBox(), 10), 1e6, 6e4 + fins},
+                 // Nearer one plane than the tolerance, a thousandth of the shortest edge.
+                 {"sheets on an edge of a box, all but in one plane", finned(bareBox(), 0.02f), 1e6,
+                  6e4 + fins},
+                 // Each end is capped as a ring, although the outer wall meets the sheets.
+                 {"sheets on an edge of an open tube", finned(tube(), 10), 75e4,
+                  4 * 1e4 + 4 * 5e3 + 2 * 75e2 + fins}};
     Studio studio;
     for (const auto& [name, input, volume, outerArea] : cases) {
         for (const Fracture fracture : {Fracture(TetraType::Five), Fracture(VoronoiType::Random)}) {

@@ -641,8 +641,10 @@ Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& she
     return parting;
 }
 
-/// A part of its own for each set of faces joined through vertices that holds a side of a crowded
-/// edge, numbered after its least vertex; part 0 for the rest.
+/// Parts by vertex in which the sets of faces joined through vertices that meet at a crowded edge
+/// lie apart: at each such edge, every set but that of its first face gets a part of its own,
+/// numbered after its least vertex. The rest share part 0, so that a cap may still join loops of
+/// sets that no crowded edge parted, such as the two walls of a tube.
 std::vector<int> partsOfPartedSheets(const VNMesh& mesh, const EdgeRuns& edges) {
     DisjointSets sets(mesh.numVertices());
     for (const VNFace& face : mesh.faces) {
@@ -650,10 +652,16 @@ std::vector<int> partsOfPartedSheets(const VNMesh& mesh, const EdgeRuns& edges) 
         sets.join(face.v[0], face.v[1]);
         sets.join(face.v[0], face.v[2]);
     }
+    const auto setOf = [&](const Side& side) { return sets.find(mesh.face(side.face).v[0]); };
     std::vector<char> parted(mesh.numVertices(), 0);
     for (int e = 0; e < edges.count(); ++e) {
-        if (edges.run(e).size() <= 2) continue;
-        for (const Side& side : edges.run(e)) parted[sets.find(mesh.face(side.face).v[0])] = 1;
+        const std::span<const Side> run = edges.run(e);
+        if (run.size() <= 2) continue;
+        // The sides of a run are in face order.
+        const int first = setOf(run[0]);
+        for (const Side& side : run.subspan(1)) {
+            if (const int set = setOf(side); set != first) parted[set] = 1;
+        }
     }
     std::vector<int> parts(mesh.numVertices());
     for (int v = 0; v < mesh.numVertices(); ++v) {

@@ -15,9 +15,9 @@ struct VNOrientation {
     /// Sheets met at an edge of more than two faces in a way that leaves open which of them bound
     /// a volume together: a face there stayed unpaired although its shell is open nowhere else.
     bool ambiguous = false;
-    /// By vertex, once sheets were parted: a part of its own for each set of faces joined through
-    /// vertices that held a side of an edge of more than two faces, and part 0 for the rest; empty
-    /// when no sheets were parted. Caps that keep within parts join no sheets that were parted.
+    /// By vertex, once sheets were parted: parts in which no two sets of faces joined through
+    /// vertices that met at an edge of more than two faces lie together; empty when no sheets were
+    /// parted. Caps that keep within parts join no sheets that were parted.
     std::vector<int> partOfVertex;
 
     bool changed() const { return turnedFaces > 0 || splitEdges > 0; }
