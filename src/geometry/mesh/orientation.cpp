@@ -682,21 +682,13 @@ bool isConsistentlyClosed(const EdgeRuns& edges) {
                          [](bool& all, bool block) { all = all && block; });
 }
 
-/// Whether each edge is used as often in one direction as in the other.
-/// Whether each edge is used as often in one direction as in the other by the faces as they are.
-bool isBalancedAsGiven(const EdgeRuns& edges) {
+/// Whether each edge is used as often in one direction as in the other, where `rises` tells
+/// whether a side runs from the edge's lower end to its higher.
+template <class Rises>
+bool isBalanced(const EdgeRuns& edges, const Rises& rises) {
     for (int e = 0; e < edges.count(); ++e) {
         int balance = 0;
-        for (const Side& side : edges.run(e)) balance += side.rising ? 1 : -1;
-        if (balance != 0) return false;
-    }
-    return true;
-}
-
-bool isBalanced(const EdgeRuns& edges, const Shells& shells) {
-    for (int e = 0; e < edges.count(); ++e) {
-        int balance = 0;
-        for (const Side& side : edges.run(e)) balance += shells.rises(side) ? 1 : -1;
+        for (const Side& side : edges.run(e)) balance += rises(side) ? 1 : -1;
         if (balance != 0) return false;
     }
     return true;
@@ -718,8 +710,8 @@ VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options) {
         const std::vector<char> open =
             openGroups(edges, shells, shells.count(), [](int shell) { return shell; });
         faceOutOfSolid(mesh, shells, open);
-        result.closed = isBalanced(edges, shells);
-        if (!result.closed && isBalancedAsGiven(edges)) {
+        result.closed = isBalanced(edges, [&](const Side& side) { return shells.rises(side); });
+        if (!result.closed && isBalanced(edges, [](const Side& side) { return side.rising; })) {
             // Solids that touch along an edge bound their volume as they stand; the sheets told
             // apart at such edges were turned against one another. Keep the mesh as it is.
             return {.closed = true};
