@@ -84,12 +84,15 @@ bool repairInput(VNMesh& mesh, const RepairParams& params) {
     if (orientation.ambiguous) return false;
     if (orientation.closed) return true;
     if (!params.cap) return false;
-    // The caps wind as their rims do, so a shell that only they close may still face inward.
+    // The caps wind as their rims do, so a shell that only they close may still face inward. Each
+    // sheet parted at a crowded edge is capped on its own: a cap across two that lie within the
+    // tolerance of one plane would close the sliver between them and drop their inner sides.
     const Tolerances tolerances{.length = absoluteTolerance(mesh, params.relativeError),
                                 .angle = params.relativeError};
     mesh.buildEdges();
     CapWorkspace workspace;
-    return mesh.capPlanes({.keep = ContentAttributes}, tolerances, workspace) &&
+    return mesh.capPlanes({.keep = ContentAttributes, .partOfVertex = orientation.partOfVertex},
+                          tolerances, workspace) &&
            orientShells(mesh, {.partSheets = false}).closed;
 }
 

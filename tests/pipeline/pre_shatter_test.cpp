@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/host/objects/tri_object.h"
@@ -93,6 +95,40 @@ Host::Mesh turned(Host::Mesh mesh, Chosen chosen) {
     return mesh;
 }
 
+/// The walls of a square tube along z, open at both ends, those inside facing the hole.
+Host::Mesh tube() {
+    Host::Mesh mesh = bareBox(8);
+    const Host::Mesh hole = makeBox({50, 50, 100});
+    const int first = mesh.getNumVerts();
+    mesh.verts.insert(mesh.verts.end(), hole.verts.begin(), hole.verts.end());
+    for (int f = 0; f < 8; ++f) {
+        const auto [a, b, c] = hole.faces[f].v;
+        mesh.faces.push_back({.v = {first + a, first + c, first + b}});
+    }
+    mesh.setNumVerts(std::ssize(mesh.verts));
+    mesh.setNumFaces(16);
+    return mesh;
+}
+
+/// Two sheets on the first side of the first face, an edge of the solid centred on the origin,
+/// standing out between the faces there. The second is turned about the edge so far that its
+/// apex lies `offPlane` off the plane of the first.
+Host::Mesh finned(Host::Mesh mesh, float offPlane) {
+    const int a = mesh.faces[0].v[0], b = mesh.faces[0].v[1];
+    const Host::Point3 middle = (mesh.verts[a] + mesh.verts[b]) / 2;
+    const Host::Point3 out = Host::Normalize(middle);
+    const Host::Point3 off = Host::Normalize(Host::CrossProd(mesh.verts[b] - mesh.verts[a], out));
+    const float sine = offPlane / 35;
+    const int apex = mesh.getNumVerts();
+    mesh.verts.push_back(middle + out * 20);
+    mesh.verts.push_back(middle + (out * std::sqrt(1 - sine * sine) + off * sine) * 35);
+    mesh.faces.push_back({.v = {a, b, apex}});
+    mesh.faces.push_back({.v = {b, a, apex + 1}});
+    mesh.setNumVerts(apex + 2);
+    mesh.setNumFaces(std::ssize(mesh.faces));
+    return mesh;
+}
+
 TEST(PreShatter, TurnsAndPartsTheInputSoThatThePiecesHoldItsSolid) {
     const Voxel diagonal[] = {{0, 0, 0}, {1, 1, 0}};
     const Host::Mesh cubes = makeVoxels(diagonal, 50);
@@ -102,12 +138,14 @@ TEST(PreShatter, TurnsAndPartsTheInputSoThatThePiecesHoldItsSolid) {
     sheets.setNumVerts(5);
     sheets.setNumFaces(3);
 
+    // A sheet bounds the solid with both of its sides.
+    const double fins = 2 * (50 * 20 + 50 * 35);
     const struct {
         const char* name;
         Host::Mesh input;
-        double volume;
-    } cases[] = {{"a face turned", turned(makeBox(), [](int f) { return f == 3; }), 1e6},
-                 {"inside out", turned(makeBox(), [](int) { return true; }), 1e6},
+        double volume, outerArea;
+    } cases[] = {{"a face turned", turned(makeBox(), [](int f) { return f == 3; }), 1e6, 6e4},
+                 {"inside out", turned(makeBox(), [](int) { return true; }), 1e6, 6e4},
                  {"cubes on an edge, one inside out",
                   turned(cubes,
                          [&](int f) {
@@ -115,10 +153,17 @@ TEST(PreShatter, TurnsAndPartsTheInputSoThatThePiecesHoldItsSolid) {
                                  return cubes.verts[v].x >= 50 && cubes.verts[v].y >= 50;
                              });
                          }),
-                  2 * 125e3},
-                 {"sheets on an edge", sheets, 0}};
+                  2 * 125e3, 2 * 6 * 2500},
+                 {"sheets on an edge", sheets, 0, 3 * 2 * 5000},
+                 {"sheets on an edge of a box", finned(bareBox(), 10), 1e6, 6e4 + fins},
+                 // Nearer one plane than the tolerance, a thousandth of the shortest edge.
+                 {"sheets on an edge of a box, all but in one plane", finned(bareBox(), 0.02f), 1e6,
+                  6e4 + fins},
+                 // Each end is capped as a ring, although the outer wall meets the sheets.
+                 {"sheets on an edge of an open tube", finned(tube(), 10), 75e4,
+                  4 * 1e4 + 4 * 5e3 + 2 * 75e2 + fins}};
     Studio studio;
-    for (const auto& [name, input, volume] : cases) {
+    for (const auto& [name, input, volume, outerArea] : cases) {
         for (const Fracture fracture : {Fracture(TetraType::Five), Fracture(VoronoiType::Random)}) {
             SCOPED_TRACE(testing::Message() << name << ", fracture " << fracture.index());
             const Subject subject = studio.shatter(input, fracture);
@@ -128,6 +173,7 @@ TEST(PreShatter, TurnsAndPartsTheInputSoThatThePiecesHoldItsSolid) {
             EXPECT_GT(figures.pieces, 1);
             EXPECT_EQ(figures.openPieces, 0);
             EXPECT_NEAR(figures.volume, volume, 1e-4 * volume + 1e-3);
+            EXPECT_NEAR(figures.outerArea, outerArea, 1e-4 * outerArea);
         }
     }
 }

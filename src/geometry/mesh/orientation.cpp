@@ -684,6 +684,36 @@ Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& she
     return parting;
 }
 
+/// Parts by vertex in which the sets of faces joined through vertices that meet at a crowded edge
+/// lie apart: at each such edge, every set but that of its first face gets a part of its own,
+/// numbered after its least vertex. The rest share part 0, so that a cap may still join loops of
+/// sets that no crowded edge parted, such as the two walls of a tube.
+std::vector<int> partsOfPartedSheets(const VNMesh& mesh, const EdgeRuns& edges) {
+    DisjointSets sets(mesh.numVertices());
+    for (const VNFace& face : mesh.faces) {
+        if (face.isDeleted()) continue;
+        sets.join(face.v[0], face.v[1]);
+        sets.join(face.v[0], face.v[2]);
+    }
+    const auto setOf = [&](const Side& side) { return sets.find(mesh.face(side.face).v[0]); };
+    std::vector<char> parted(mesh.numVertices(), 0);
+    for (int e = 0; e < edges.count(); ++e) {
+        const std::span<const Side> run = edges.run(e);
+        if (run.size() <= 2) continue;
+        // The sides of a run are in face order.
+        const int first = setOf(run[0]);
+        for (const Side& side : run.subspan(1)) {
+            if (const int set = setOf(side); set != first) parted[set] = 1;
+        }
+    }
+    std::vector<int> parts(mesh.numVertices());
+    for (int v = 0; v < mesh.numVertices(); ++v) {
+        const int root = sets.find(v);
+        parts[v] = parted[root] ? root + 1 : 0;
+    }
+    return parts;
+}
+
 /// Whether each edge has two sides that run opposite ways, which makes each set of faces that
 /// they join a closed shell whose faces agree.
 bool isConsistentlyClosed(const EdgeRuns& edges) {
@@ -695,21 +725,13 @@ bool isConsistentlyClosed(const EdgeRuns& edges) {
                          [](bool& all, bool block) { all = all && block; });
 }
 
-/// Whether each edge is used as often in one direction as in the other.
-/// Whether each edge is used as often in one direction as in the other by the faces as they are.
-bool isBalancedAsGiven(const EdgeRuns& edges) {
+/// Whether each edge is used as often in one direction as in the other, where `rises` tells
+/// whether a side runs from the edge's lower end to its higher.
+template <class Rises>
+bool isBalanced(const EdgeRuns& edges, const Rises& rises) {
     for (int e = 0; e < edges.count(); ++e) {
         int balance = 0;
-        for (const Side& side : edges.run(e)) balance += side.rising ? 1 : -1;
-        if (balance != 0) return false;
-    }
-    return true;
-}
-
-bool isBalanced(const EdgeRuns& edges, const Shells& shells) {
-    for (int e = 0; e < edges.count(); ++e) {
-        int balance = 0;
-        for (const Side& side : edges.run(e)) balance += shells.rises(side) ? 1 : -1;
+        for (const Side& side : edges.run(e)) balance += rises(side) ? 1 : -1;
         if (balance != 0) return false;
     }
     return true;
@@ -731,8 +753,8 @@ VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options) {
         const std::vector<char> open =
             openGroups(edges, shells, shells.count(), [](int shell) { return shell; });
         faceOutOfSolid(mesh, shells, open);
-        result.closed = isBalanced(edges, shells);
-        if (!result.closed && isBalancedAsGiven(edges)) {
+        result.closed = isBalanced(edges, [&](const Side& side) { return shells.rises(side); });
+        if (!result.closed && isBalanced(edges, [](const Side& side) { return side.rising; })) {
             // Solids that touch along an edge bound their volume as they stand; the sheets told
             // apart at such edges were turned against one another. Keep the mesh as it is.
             return {.closed = true};
@@ -742,6 +764,7 @@ VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options) {
             const Parting parting = splitCrowdedEdges(mesh, edges, shells);
             result.splitEdges = parting.crowdedEdges;
             result.ambiguous = parting.ambiguous;
+            if (parting.crowdedEdges > 0) result.partOfVertex = partsOfPartedSheets(mesh, edges);
         }
     }
     // Each turn touches its own face's records alone.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace Vitrane {
 
 class VNMesh;
@@ -13,6 +15,10 @@ struct VNOrientation {
     /// Sheets met at an edge of more than two faces in a way that leaves open which of them bound
     /// a volume together: a face there stayed unpaired although its shell is open nowhere else.
     bool ambiguous = false;
+    /// By vertex, once sheets were parted: parts in which no two sets of faces joined through
+    /// vertices that met at an edge of more than two faces lie together; empty when no sheets were
+    /// parted. Caps that keep within parts join no sheets that were parted.
+    std::vector<int> partOfVertex;
 
     bool changed() const { return turnedFaces > 0 || splitEdges > 0; }
 };
