@@ -1,6 +1,8 @@
 #include "geometry/mesh/orientation.h"
 
+#include <cmath>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -215,6 +217,47 @@ TEST(Orientation, TurnsAlikeOnAnyNumberOfThreads) {
     EXPECT_TRUE(std::ranges::equal(shared.faces, alone.faces, {}, &VNFace::v, &VNFace::v));
     const double volume = measure(outer).volume - measure(cavity).volume;
     EXPECT_NEAR(measure(shared).volume, volume, 1e-6 * volume);
+}
+
+TEST(Orientation, PartsEachEdgeBetweenTheFacesThatHoldSolidBetweenThem) {
+    // Cubes that touch along edges, and that faces join around both ends of some of those edges,
+    // so that the sheets found there are no guide to which faces belong together.
+    const std::vector<Voxel> cubes{{3, 3, 3}, {3, 4, 3}, {4, 2, 3}, {4, 3, 2}, {4, 3, 4},
+                                   {4, 3, 5}, {4, 4, 3}, {4, 4, 4}, {5, 2, 3}, {5, 2, 4},
+                                   {5, 2, 5}, {5, 3, 2}, {5, 3, 3}, {5, 3, 5}};
+    VNMesh mesh = toVNMesh(makeVoxels(cubes, 1));
+    const VNOrientation result = orientShells(mesh);
+    ASSERT_TRUE(result.closed);
+    ASSERT_GT(result.splitEdges, 0);
+
+    // Just behind two faces that meet at an edge lies the solid that they hold.
+    const std::set<Voxel> solid(cubes.begin(), cubes.end());
+    std::map<std::pair<int, int>, std::vector<int>> facesOfEdge;
+    for (int f = 0; f < mesh.numFaces(); ++f) {
+        const VNFace& face = mesh.face(f);
+        for (int k = 0; k < 3; ++k) {
+            facesOfEdge[std::minmax(face.v[k], face.v[nextCorner(k)])].push_back(f);
+        }
+    }
+    const auto normal = [&](int f) {
+        const auto [a, b, c] = mesh.cornerPositions(mesh.face(f));
+        return (b - a).cross(c - a).normalized();
+    };
+    int creases = 0;
+    for (const auto& [edge, faces] : facesOfEdge) {
+        // An edge whose ends both stay shared keeps all of its faces.
+        if (faces.size() != 2) continue;
+        const VNPoint3 outward = normal(faces[0]) + normal(faces[1]);
+        if (outward.length() < 1) continue;
+        ++creases;
+        const VNPoint3 behind =
+            (mesh.position(edge.first) + mesh.position(edge.second)) * 0.5f - outward * 0.1f;
+        const Voxel cube{static_cast<int>(std::floor(behind.x)),
+                         static_cast<int>(std::floor(behind.y)),
+                         static_cast<int>(std::floor(behind.z))};
+        EXPECT_TRUE(solid.contains(cube)) << "edge " << edge.first << "-" << edge.second;
+    }
+    EXPECT_GT(creases, 0);
 }
 
 }  // namespace

@@ -490,10 +490,12 @@ struct SidePair {
 };
 
 /// Pairs the sides of a crowded edge in order of angle about it: a side that falls opens a wedge
-/// and the next free rising side closes it, one of the same shell where there is one. Sides of
-/// different shells are paired only among those left over.
+/// and the next free rising side closes it. The sides of the shells that `bounding` names, closed
+/// ones that face out of their solid, go first and by angle alone, whatever their shells: a wedge
+/// that held a side of another would not be solid throughout. Then each of the others pairs with
+/// one of the same shell where there is one, and sides of different shells only among those left.
 void pairByAngle(const VNMesh& mesh, const EdgeRuns& edges, int edge, const Shells& shells,
-                 std::vector<SidePair>& pairs) {
+                 std::span<const char> bounding, std::vector<SidePair>& pairs) {
     const std::span<const Side> run = edges.run(edge);
     const Vec origin(mesh.position(run[0].low));
     const Vec axis = Vec(mesh.position(run[0].high)) - origin;
@@ -513,27 +515,35 @@ void pairByAngle(const VNMesh& mesh, const EdgeRuns& edges, int edge, const Shel
 
     std::vector<char> paired(run.size(), 0);
     const auto shellOf = [&](int i) { return shells.shellOf[run[i].face]; };
-    for (const bool acrossShells : {false, true}) {
+    /// Pairs the free sides that `takes`, each closer with the last open one that `fits` it.
+    const auto pairWedges = [&](const auto& takes, const auto& fits, const auto& isAcross) {
         std::vector<int> open;
         // Round twice, so that a wedge may reach across the angle where the order starts.
         for (const bool opening : {true, false}) {
             for (const auto& [angle, i] : order) {
-                if (paired[i]) continue;
+                if (paired[i] || !takes(i)) continue;
                 if (!shells.rises(run[i])) {
                     if (opening) open.push_back(i);
                     continue;
                 }
-                const auto opener = std::ranges::find_if(open.rbegin(), open.rend(), [&](int j) {
-                    return acrossShells || shellOf(j) == shellOf(i);
-                });
+                const auto opener = std::ranges::find_if(open.rbegin(), open.rend(),
+                                                         [&](int j) { return fits(j, i); });
                 if (opener == open.rend()) continue;
                 pairs.push_back(
-                    {edges.starts[edge] + *opener, edges.starts[edge] + i, acrossShells});
+                    {edges.starts[edge] + *opener, edges.starts[edge] + i, isAcross(*opener, i)});
                 paired[*opener] = paired[i] = 1;
                 open.erase(std::next(opener).base());
             }
         }
+    };
+    const auto any = [](auto...) { return true; };
+    const auto sameShell = [&](int j, int i) { return shellOf(j) == shellOf(i); };
+    if (!bounding.empty()) {
+        pairWedges([&](int i) { return bounding[shellOf(i)] != 0; }, any,
+                   [&](int j, int i) { return !sameShell(j, i); });
     }
+    pairWedges(any, sameShell, [](auto...) { return false; });
+    pairWedges(any, any, any);
 }
 
 /// Union-find over indices.
@@ -595,7 +605,7 @@ struct Parting {
 Shells joinPairedShells(const VNMesh& mesh, const EdgeRuns& edges, const Shells& shells) {
     std::vector<SidePair> pairs;
     for (int e = 0; e < edges.count(); ++e) {
-        if (edges.run(e).size() > 2) pairByAngle(mesh, edges, e, shells, pairs);
+        if (edges.run(e).size() > 2) pairByAngle(mesh, edges, e, shells, {}, pairs);
     }
     const int count = shells.count();
     DisjointSets sets(count);
@@ -622,12 +632,15 @@ Shells findShells(const VNMesh& mesh, const EdgeRuns& edges) {
 
 /// Gives each fan of faces around the ends of the edges of more than two faces a vertex of its
 /// own, the fans being joined through edges of two faces and through the pairs.
-Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& shells) {
+Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& shells,
+                          std::span<const char> open) {
     const auto isCrowded = [&](int e) { return edges.run(e).size() > 2; };
     if (std::ranges::none_of(std::views::iota(0, edges.count()), isCrowded)) return {};
     DisjointSets sets(3 * mesh.numFaces());
     VNBitSet ends(mesh.numVertices());
     std::vector<SidePair> pairs;
+    std::vector<char> bounding(open.size());
+    for (std::size_t shell = 0; shell < open.size(); ++shell) bounding[shell] = !open[shell];
     int crowded = 0;
     for (int e = 0; e < edges.count(); ++e) {
         const std::span<const Side> run = edges.run(e);
@@ -636,7 +649,7 @@ Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const Shells& she
         ++crowded;
         ends.set(run[0].low);
         ends.set(run[0].high);
-        pairByAngle(mesh, edges, e, shells, pairs);
+        pairByAngle(mesh, edges, e, shells, bounding, pairs);
     }
     keepPairsThatClose(edges, shells, pairs);
 
@@ -761,7 +774,7 @@ VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options) {
         }
         // The sides name corners as they were before the turns.
         if (options.partSheets) {
-            const Parting parting = splitCrowdedEdges(mesh, edges, shells);
+            const Parting parting = splitCrowdedEdges(mesh, edges, shells, open);
             result.splitEdges = parting.crowdedEdges;
             result.ambiguous = parting.ambiguous;
             if (parting.crowdedEdges > 0) result.partOfVertex = partsOfPartedSheets(mesh, edges);

@@ -39,9 +39,9 @@ struct VNOrientOptions {
 /// faces. A shell is closed when it uses each of its edges as often in one direction as in the
 /// other. The depth of a closed shell is the number of other closed shells that enclose it, by
 /// their winding numbers at points of it. Around a crowded edge, faces are paired in order of
-/// angle, each pair enclosing solid between its two faces: first within a shell, then across
-/// shells where the shells so paired close one another. Each pair, and each face left over, gets a
-/// copy of the edge's ends of its own where no other edge joins them.
+/// angle, each pair enclosing solid between its two faces: first the faces of closed shells, then
+/// within a shell, then across shells where the shells so paired close one another. Each pair, and
+/// each face left over, gets a copy of the edge's ends of its own where no other edge joins them.
 ///
 /// A mesh whose faces already agree, whose closed shells face as they should and whose edges have
 /// at most two faces is left exactly as it is. Otherwise the turned faces keep their attributes at
