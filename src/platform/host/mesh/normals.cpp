@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <ranges>
@@ -48,15 +49,31 @@ Point3 weightedNormal(const Mesh& mesh, const Face& face, int corner) {
     return sine > 0 ? normal * (std::atan2(sine, DotProd(a, b)) / sine) : Point3{};
 }
 
-// Adds a face's smoothing groups to disjoint sets of groups, uniting the sets that it links.
-void unite(std::vector<std::uint32_t>& sets, std::uint32_t groups) {
-    if (groups == 0) return;
-    std::uint32_t united = groups;
-    for (std::uint32_t set : sets)
-        if (set & groups) united |= set;
-    std::erase_if(sets, [&](std::uint32_t set) { return set & groups; });
-    sets.push_back(united);
-}
+// Disjoint sets of smoothing groups. Groups are the 32 bits of a word, so there are never more
+// than 32 sets, and they are held in place.
+class GroupSets {
+public:
+    // Adds a face's smoothing groups, uniting the sets that they link; the others keep their order.
+    void unite(std::uint32_t groups) {
+        if (groups == 0) return;
+        std::uint32_t united = groups;
+        int kept = 0;
+        for (const std::uint32_t set : sets()) {
+            if (set & groups) {
+                united |= set;
+            } else {
+                sets_[kept++] = set;
+            }
+        }
+        sets_[kept] = united;
+        count_ = kept + 1;
+    }
+    std::span<const std::uint32_t> sets() const { return std::span(sets_).first(count_); }
+
+private:
+    std::array<std::uint32_t, 32> sets_{};
+    int count_ = 0;
+};
 
 // Calls `body(i)` on all cores for every i in [0, count).
 template <class Body>
@@ -108,19 +125,19 @@ void computeSmoothNormals(MeshNormalSpec& spec, const Mesh& mesh) {
     if (std::ranges::none_of(std::views::iota(0, mesh.getNumFaces()), isSmoothAndOpen)) return;
     const VertexCorners cornersOf(mesh);
     const auto setsAt = [&](int vertex) {
-        thread_local std::vector<std::uint32_t> sets;
-        sets.clear();
+        GroupSets sets;
         for (int corner : cornersOf[vertex])
-            if (isOpen(corner)) unite(sets, mesh.faces[corner / 3].smGroup);
-        return std::span<const std::uint32_t>(sets);
+            if (isOpen(corner)) sets.unite(mesh.faces[corner / 3].smGroup);
+        return sets;
     };
     const std::vector<int> ids =
         numberInOrder(mesh.getNumVerts(), static_cast<int>(spec.normals.size()),
-                      [&](int vertex) { return static_cast<int>(setsAt(vertex).size()); });
+                      [&](int vertex) { return static_cast<int>(setsAt(vertex).sets().size()); });
     spec.normals.resize(ids.back());
     forEachIndex(mesh.getNumVerts(), [&](int vertex) {
         int id = ids[vertex];
-        for (std::uint32_t set : setsAt(vertex)) {
+        const GroupSets sets = setsAt(vertex);
+        for (std::uint32_t set : sets.sets()) {
             Point3 sum;
             for (int corner : cornersOf[vertex]) {
                 const Face& face = mesh.faces[corner / 3];
