@@ -1,8 +1,12 @@
 #include "geometry/parallel.h"
 
+#include <cstdint>
+
 #include <oneapi/tbb/blocked_range.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace Vitrane {
 namespace {
@@ -45,6 +49,22 @@ bool TaskScheduler::tryRun(LoopRange range, int grain, const std::function<void(
                           });
     });
     return true;
+}
+
+void backPages(void* data, std::size_t bytes) {
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    constexpr std::uintptr_t pagesPerTask = 64;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
+    // The kernel takes whole pages; the two at the ends are left to the first touch.
+    const std::uintptr_t begin = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + bytes) / page * page;
+    if (end <= begin) return;
+    const std::uintptr_t step = pagesPerTask * page;
+    const auto back = [&](int task) {
+        const std::uintptr_t from = begin + task * step;
+        madvise(reinterpret_cast<void*>(from), std::min(step, end - from), MADV_POPULATE_WRITE);
+    };
+    guardedParallelFor(0, static_cast<int>((end - begin + step - 1) / step), back, heavyGrain);
 }
 
 }  // namespace Vitrane

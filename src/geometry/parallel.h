@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -155,6 +156,27 @@ void guardedSort(std::vector<Item>& items, const Less& less = {}) {
         };
         guardedParallelFor(0, runs / (2 * width), merge, heavyGrain);
     }
+}
+
+/// Has the kernel back the pages of [data, data + bytes) on all workers. A page's first touch costs
+/// about as much as filling it, so a large list grown on one thread spends most of its time there.
+/// The content is unchanged; where the kernel cannot, the pages are backed when first touched.
+void backPages(void* data, std::size_t bytes);
+
+/// Reserves room for `count` items, a large new room backed on all workers.
+template <class Item>
+void reserveOnAllCores(std::vector<Item>& list, std::size_t count) {
+    constexpr std::size_t worthSharing = std::size_t{1} << 20;
+    if (count <= list.capacity() || (count - list.size()) * sizeof(Item) < worthSharing) return;
+    list.reserve(count);
+    backPages(list.data() + list.size(), (count - list.size()) * sizeof(Item));
+}
+
+/// As `list.resize(count)`, the new room backed on all workers before it is filled.
+template <class Item>
+void resizeOnAllCores(std::vector<Item>& list, std::size_t count) {
+    reserveOnAllCores(list, count);
+    list.resize(count);
 }
 
 /// Guards what the bodies of one loop share. A serial loop need not pay for it.

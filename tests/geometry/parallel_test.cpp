@@ -1,5 +1,6 @@
 #include "geometry/parallel.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,24 @@ TEST(GuardedLoops, GiveTheSameResultsWithAndWithoutWorkers) {
 
     EXPECT_NEAR(std::get<float>(withWorkers), 12.783, 0.001);
     EXPECT_EQ(std::get<VNBitSet>(withWorkers).count(), many * 2 / 3);
+}
+
+TEST(GuardedLoops, GrowAListOnAllCoresAsResizeWould) {
+    struct Item {
+        int id = -1;
+        double weight = 0.5;
+        bool operator==(const Item&) const = default;
+    };
+    std::vector<Item> grown, plain;
+    for (const std::size_t count : {1'000, 300'001, 300'001, 2'000'000, 10}) {
+        for (std::size_t i = 0; i < grown.size(); i += 997) grown[i].id = plain[i].id = int(i);
+        resizeOnAllCores(grown, count);
+        plain.resize(count);
+        ASSERT_TRUE(grown == plain) << count;
+    }
+    std::vector<char> bytes(3 << 20, 'x');
+    backPages(bytes.data() + 5, bytes.size() - 9);  // both ends within pages of their own
+    EXPECT_EQ(std::ranges::count(bytes, 'x'), bytes.size());
 }
 
 }  // namespace

@@ -105,8 +105,8 @@ void assemble(VNMesh& mesh, std::span<Placement> placements, const SliceParams& 
                                          : element->meshExtent();
         total = {total.vertices + extent.vertices, total.faces + extent.faces};
     }
-    mesh.vertices.resize(total.vertices);
-    mesh.faces.resize(total.faces);
+    resizeOnAllCores(mesh.vertices, total.vertices);
+    resizeOnAllCores(mesh.faces, total.faces);
 
     constexpr int grain = 16;
     const auto write = [&](int i) {

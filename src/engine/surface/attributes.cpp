@@ -41,8 +41,8 @@ CornerValues valuesOnFace(const VNMesh& input, const VNMesh& output, const VNFac
 VNMapChannel transferMapChannel(const VNMesh& input, const VNMesh& output,
                                 const VNMapChannel& from) {
     VNMapChannel to;
-    to.faces.resize(output.faces.size());
-    to.verts.resize(3 * output.faces.size());
+    resizeOnAllCores(to.faces, output.faces.size());
+    resizeOnAllCores(to.verts, 3 * output.faces.size());
     guardedParallelFor(0, output.numFaces(), [&](int i) {
         to.faces[i] = {3 * i, 3 * i + 1, 3 * i + 2};
         const VNFace& face = output.face(i);
@@ -69,7 +69,7 @@ void lowerTo(std::atomic<int>& value, int candidate) {
 int numberNormals(const VNNormalSpec& from, const VNMesh& output, VNNormalSpec& to,
                   std::vector<int>& copies) {
     copies.assign(from.normals.size(), -1);
-    to.faces.resize(output.faces.size());
+    resizeOnAllCores(to.faces, output.faces.size());
     const auto copiesNormals = [&](const VNFace& face) {
         return sourceOf(face) >= 0 && !(face.flags & FaceInterpolate);
     };
@@ -173,7 +173,7 @@ void transferNormals(const VNMesh& input, VNMesh& output) {
     // Keeps the storage of the stale normals; every row and normal is written anew.
     VNNormalSpec spec = std::move(output.normals);
     std::vector<VNNormal>& normals = spec.normals;
-    normals.resize(numberNormals(input.normals, output, spec, copies));
+    resizeOnAllCores(normals, numberNormals(input.normals, output, spec, copies));
     guardedParallelFor(0, static_cast<int>(copies.size()), [&](int i) {
         if (copies[i] >= 0) normals[copies[i]] = input.normals.normals[i];
     });

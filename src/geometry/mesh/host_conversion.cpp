@@ -11,7 +11,7 @@ namespace {
 /// Replaces `list` by `make(0)` to `make(count - 1)`.
 template <class Record, class Make>
 void fill(std::vector<Record>& list, std::size_t count, const Make& make) {
-    list.resize(count);
+    resizeOnAllCores(list, count);
     guardedParallelFor(0, static_cast<int>(count), [&](int i) { list[i] = make(i); });
 }
 
@@ -154,6 +154,8 @@ VNMesh::VNMesh(Host::Mesh& host, std::uint32_t parts) {
 bool VNMesh::toMaxMesh(Host::Mesh& host, VNExportOptions options) const {
     if (!has(ContentFaces)) return false;
     const ExportView view(*this, options);
+    reserveOnAllCores(host.verts, vertices.size());
+    reserveOnAllCores(host.faces, faces.size());
     host.setNumVerts(numVertices());
     host.setNumFaces(numFaces());
     fill(host.verts, vertices.size(), [&](int i) { return ToHostPoint3(position(i)); });
