@@ -7,14 +7,19 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <oneapi/tbb/global_control.h>
+#include <oneapi/tbb/task_arena.h>
 
 #include "geometry/mesh/mesh.h"
+#include "runner/files/input_file.h"
+#include "runner/files/obj_import.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
 #include "support/studio.h"
@@ -39,6 +44,7 @@ struct Job {
     Fracture fracture = VoronoiType::Random;
     Settings settings = {{voronoi_irr_num, 8'000}};
     int threads = 8;
+    const Host::Mesh* mesh = nullptr;  ///< In place of a rock of `faces`.
 };
 
 void evaluate(Studio& studio, const Subject& subject) {
@@ -67,7 +73,8 @@ void time(benchmark::State& state, const Job& job, Prepare prepare, Work work) {
     forgetPeakMemory();
     for (auto _ : state) {
         Studio studio;
-        const Subject subject = studio.shatter(makeRock(job.faces), job.fracture, job.settings);
+        const Subject subject =
+            studio.shatter(job.mesh ? *job.mesh : makeRock(job.faces), job.fracture, job.settings);
         prepare(studio, subject);
         const auto start = std::chrono::steady_clock::now();
         work(studio, subject);
@@ -107,6 +114,28 @@ void writeHostMesh(benchmark::State& state) {
         written = {};
     };
     time(state, {}, cut, [&](Studio&, const Subject&) { fragments.toMaxMesh(written); });
+}
+
+/// The mesh and the points of two OBJ files, read as the runner reads them.
+struct GivenCells {
+    Host::Mesh mesh;
+    std::vector<Host::Point3> points;
+};
+
+Runner::ObjContent readObj(const std::string& file) {
+    return Runner::parseFile(file, [](std::string_view bytes) { return Runner::parseObj(bytes); });
+}
+
+/// The Custom cloud's cells of a given mesh, on all cores: the runner's work once it has read its
+/// files and fitted the defaults.
+void givenCells(benchmark::State& state, const GivenCells& given) {
+    const Job job{.fracture = VoronoiType::Custom,
+                  .settings = {},
+                  .threads = tbb::this_task_arena::max_concurrency(),
+                  .mesh = &given.mesh};
+    time(
+        state, job, [&](Studio&, const Subject& subject) { subject.setPoints(given.points); },
+        evaluate);
 }
 
 void registerBenchmarks() {
@@ -192,10 +221,45 @@ private:
 }  // namespace
 }  // namespace Vitrane::Testing
 
+/// Takes `--NAME=VALUE` out of the arguments, if it is there.
+std::optional<std::string> takeOption(int& argc, char** argv, std::string_view name) {
+    const std::string prefix = "--" + std::string(name) + "=";
+    for (int i = 1; i < argc; ++i) {
+        if (!std::string_view(argv[i]).starts_with(prefix)) continue;
+        std::string value = argv[i] + prefix.size();
+        std::copy(argv + i + 1, argv + argc, argv + i);
+        --argc;
+        return value;
+    }
+    return std::nullopt;
+}
+
 int main(int argc, char** argv) {
+    using namespace Vitrane;
+    const std::optional<std::string> mesh = takeOption(argc, argv, "mesh");
+    const std::optional<std::string> points = takeOption(argc, argv, "points");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-    Vitrane::Testing::registerBenchmarks();
+    if (mesh.has_value() != points.has_value()) {
+        std::fputs("vitrane_bench: --mesh=FILE.obj and --points=FILE.obj go together\n", stderr);
+        return 2;
+    }
+    Testing::GivenCells given;
+    if (mesh) {
+        // Only the given mesh: its cells are what is compared with other programs.
+        try {
+            given = {Runner::toMesh(Testing::readObj(*mesh)), Testing::readObj(*points).positions};
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "vitrane_bench: %s\n", error.what());
+            return 2;
+        }
+        benchmark::RegisterBenchmark("cells of the given mesh", Testing::givenCells, given)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    } else {
+        Testing::registerBenchmarks();
+    }
     Vitrane::Testing::GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 }

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Times the runner's Voronoi fragmenting of one mesh against another program that cuts the same
-# cells, and gives the ratios round by round and their medians.
+# Times the Voronoi fragmenting of one mesh against another program that cuts the same cells, and
+# gives the ratios round by round and their medians.
 #
 #   scripts/compare-speed.sh [--rounds N] MESH.obj POINTS.obj OTHER [ARG...]
 #
 # OTHER is called as `OTHER ARG... MESH.obj POINTS.obj OUT.obj` and must print "evaluated in N ms"
-# for the time of its cells and cuts, as the runner does for its evaluations. The two run in turn,
-# so that a change in the machine's load meets both. Peak memory is that of each whole process.
+# for the time of its cells and cuts, its input read and prepared. Against it stand the benchmark's
+# cut (the evaluation that cuts, the defaults fitted on the input before it: the mean of three) and
+# the runner's evaluations (the one that fits and the one that cuts). Peak memory is that of each
+# whole process, the runner's and the other's. All run in turn, so that a change in the machine's
+# load meets each.
 set -euo pipefail
 
 rounds=3
@@ -21,7 +24,8 @@ fi
 mesh=$1 points=$2
 shift 2
 here=$(cd "$(dirname "$0")/.." && pwd)
-runner=${VITRANE_RUNNER:-$here/build/release/bin/vitrane}
+runner=$here/build/release/bin/vitrane
+bench=$here/build/release/bin/vitrane_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -41,16 +45,30 @@ measure() {
     echo "$ms $(tail -1 "$work/peak")"
 }
 
+# The benchmark's time of the given mesh's cells, in ms.
+cutTime() {
+    "$bench" --mesh="$mesh" --points="$points" 2>"$work/bench.log" |
+        awk '/^cells of the given mesh/ { print $6 * ($7 == "s" ? 1000 : $7 == "us" ? 0.001 : 1) }' |
+        grep . || {
+        cat "$work/bench.log" >&2
+        exit 1
+    }
+}
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-printf '%-6s %12s %12s %12s %12s %8s %8s\n' round "ours ms" "theirs ms" "ours MiB" "theirs MiB" faster memory
+printf '%-6s %8s %8s %8s %10s %10s %8s %12s %8s\n' round "cut ms" "runs ms" "other ms" \
+    "runs MiB" "other MiB" "by cut" "by the runs" memory
 for ((round = 1; round <= rounds; ++round)); do
-    read -r ourMs ourKb < <(measure "$runner" "$mesh" --points "$points" --set fragment_type=1 \
+    cutMs=$(cutTime)
+    read -r runMs runKb < <(measure "$runner" "$mesh" --points "$points" --set fragment_type=1 \
         -o "$work/ours.obj")
-    read -r theirMs theirKb < <(measure "$@" "$mesh" "$points" "$work/theirs.obj")
-    awk -v r="$round" -v om="$ourMs" -v tm="$theirMs" -v ok="$ourKb" -v tk="$theirKb" 'BEGIN {
-        printf "%-6s %12.0f %12.0f %12.1f %12.1f %8.2f %8.2f\n", r, om, tm, ok / 1024, tk / 1024,
-            tm / om, ok / tk }' | tee -a "$work/rounds"
+    read -r otherMs otherKb < <(measure "$@" "$mesh" "$points" "$work/theirs.obj")
+    awk -v r="$round" -v cm="$cutMs" -v rm="$runMs" -v om="$otherMs" -v rk="$runKb" \
+        -v ok="$otherKb" 'BEGIN {
+        printf "%-6s %8.1f %8.0f %8.0f %10.1f %10.1f %8.2f %12.2f %8.2f\n", r, cm, rm, om,
+            rk / 1024, ok / 1024, om / cm, om / rm, rk / ok }' | tee -a "$work/rounds"
 done
-printf 'median: %.2f times as fast, %.2f times the peak memory\n' \
-    "$(awk '{ print $6 }' "$work/rounds" | median)" "$(awk '{ print $7 }' "$work/rounds" | median)"
+printf 'median: %.2f times as fast by the cut, %.2f by the runner'"'"'s evaluations, %.2f times the peak memory\n' \
+    "$(awk '{ print $7 }' "$work/rounds" | median)" "$(awk '{ print $8 }' "$work/rounds" | median)" \
+    "$(awk '{ print $9 }' "$work/rounds" | median)"
