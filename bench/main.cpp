@@ -1,5 +1,6 @@
 // Times the loaded plug-in on generated meshes, then sets the figures of this one run against each
-// other and against what they should be.
+// other and against what they should be. With --mesh=FILE.obj --points=FILE.obj it times only the
+// cells of that mesh, for comparison with other programs.
 
 #include <algorithm>
 #include <chrono>
