@@ -79,7 +79,7 @@ public:
           workers_([this] { return Worker{Carver(*source_, tolerances_)}; }),
           fragments_(elements.size()) {}
 
-    std::vector<Fragment> run() {
+    CutFragments run() {
         VNBBox bounds;
         for (const VNVertex& vertex : source_->vertices) bounds.expand(vertex.pos);
         origin_ = nearbyOrigin(bounds);
@@ -101,7 +101,9 @@ public:
         const bool shared =
             taskScheduler.isActive() && taskScheduler.tryRun({0, 1}, heavyGrain, start);
         if (!shared) start({});
-        return std::move(fragments_);
+        CutFragments result{.fragments = std::move(fragments_)};
+        for (Worker& worker : workers_) result.storage.push_back(std::move(worker.store));
+        return result;
     }
 
 private:
@@ -111,6 +113,7 @@ private:
     struct Worker {
         Carver carver;
         ElementHull hull;
+        MappedBlocks store;  ///< Of the fragments that it carves.
     };
 
     std::vector<Site> locateElements(const VNBBox& bounds) const {
@@ -240,7 +243,8 @@ private:
         VNMesh& mesh = worker.carver.carve(piece, hull.planes, params_.deleteCollinear);
         for (VNVertex& vertex : mesh.vertices) vertex.pos += origin_;
         const bool onSurface = tagElementFaces(mesh, element.id(), params_.materialId);
-        fragments_[index] = {mesh.vertices, mesh.faces, onSurface};
+        fragments_[index] = {worker.store.copy(std::span<const VNVertex>(mesh.vertices)),
+                             worker.store.copy(std::span<const VNFace>(mesh.faces)), onSurface};
     }
 
     const VNMesh* source_;  ///< Relative to `origin_`.
@@ -259,8 +263,8 @@ private:
 
 }  // namespace
 
-std::vector<Fragment> cutFragments(const VNMesh& source, ElementSpan elements,
-                                   const SliceParams& params, Progress& progress) {
+CutFragments cutFragments(const VNMesh& source, ElementSpan elements, const SliceParams& params,
+                          Progress& progress) {
     if (elements.empty()) return {};
     return FragmentCutter(source, elements, params, progress).run();
 }

@@ -53,7 +53,7 @@ private:
 /// An element that has a fragment, and where that goes in the mesh.
 struct Placement {
     const ShatterElement* element;
-    Fragment* carved = nullptr;  ///< Null for an element that lies wholly inside.
+    const Fragment* carved = nullptr;  ///< Null for an element that lies wholly inside.
     MeshExtent at;
 };
 
@@ -87,13 +87,12 @@ std::vector<Placement> listElements(ElementSpan elements, std::span<Fragment> fr
     return placements;
 }
 
-void moveInto(VNMesh& mesh, MeshExtent at, Fragment& fragment) {
+void copyInto(VNMesh& mesh, MeshExtent at, const Fragment& fragment) {
     std::ranges::copy(fragment.vertices, mesh.vertices.begin() + at.vertices);
     for (VNFace face : fragment.faces) {
         for (int& corner : face.v) corner += at.vertices;
         mesh.face(at.faces++) = face;
     }
-    fragment = {};
 }
 
 void assemble(VNMesh& mesh, std::span<Placement> placements, const SliceParams& params) {
@@ -111,7 +110,7 @@ void assemble(VNMesh& mesh, std::span<Placement> placements, const SliceParams& 
     constexpr int grain = 16;
     const auto write = [&](int i) {
         const auto& [element, carved, at] = placements[i];
-        if (carved) return moveInto(mesh, at, *carved);
+        if (carved) return copyInto(mesh, at, *carved);
         element->appendToMesh(mesh, at, params.materialId, params.toMesh);
     };
     guardedParallelFor(0, static_cast<int>(placements.size()), write, grain);
@@ -128,12 +127,13 @@ std::optional<SliceResult> sliceElements(const VNMesh& source, ElementSpan eleme
     // The cutter asks before each element, and the asking brings the reports up to date.
     ChunkReports reports(chunkCount(elements), cut.size(), progress);
     Progress perElement({}, [&reports] { return !reports.proceed(); });
-    std::vector<Fragment> fragments = cutFragments(source, cut, params, perElement);
+    // The fragments' blocks go back to the system once the mesh holds them.
+    CutFragments fragments = cutFragments(source, cut, params, perElement);
     if (!reports.finish()) return {};
 
     SliceResult result;
     std::vector<Placement> placements =
-        listElements(elements, fragments, params.insideLast, result.lists);
+        listElements(elements, fragments.fragments, params.insideLast, result.lists);
     assemble(result.mesh, placements, params);
     result.fragmentCount = static_cast<int>(placements.size());
     return result;
