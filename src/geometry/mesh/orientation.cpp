@@ -200,7 +200,9 @@ std::optional<std::vector<Neighbour>> neighboursAcrossClosedEdges(const VNMesh& 
         for (int k = 0; k < 3; ++k) neighbours[3 * f + k] = sides[k].second;
     };
     const auto both = [](bool& all, bool block) { all = all && block; };
-    if (!guardedReduce(0, mesh.numFaces(), true, listFace, both)) return {};
+    // A face's look-ups across its edges take some hundred nanoseconds.
+    constexpr int faceGrain = 1024;
+    if (!guardedReduce(0, mesh.numFaces(), true, listFace, both, faceGrain)) return {};
     return neighbours;
 }
 
