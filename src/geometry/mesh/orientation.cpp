@@ -222,6 +222,12 @@ Shells joinFaces(const VNMesh& mesh, const std::vector<Neighbour>& neighbours) {
         shells.faces.push_back(seed);
         for (std::size_t next = shells.faces.size() - 1; next < shells.faces.size(); ++next) {
             const int face = shells.faces[next];
+            // The search reads the faces' neighbours out of order; asking for them ahead hides the
+            // wait for memory.
+            constexpr std::size_t ahead = 8;
+            if (next + ahead < shells.faces.size()) {
+                __builtin_prefetch(&neighbours[3 * shells.faces[next + ahead]]);
+            }
             for (const auto [edge, other, sameWay] : std::span(neighbours).subspan(3 * face, 3)) {
                 if (edge < 0 || shells.shellOf[other] >= 0) continue;
                 shells.shellOf[other] = shell;
