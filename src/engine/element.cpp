@@ -14,17 +14,16 @@ void ShatterElement::listAdjacent(std::vector<ShatterElement*>& adjacent) const 
     }
 }
 
-void ShatterElement::addFace(int side, int face) {
-    if (faces_.count == 0) faces_.first = face;
-    assert(face == faces_.first + faces_.count);
-    ++faces_.count;
-    faces_.onSurface |= side < 0;
-}
-
-void ShatterElement::updateBBox(const VNMesh& fragmentMesh) {
+void ShatterElement::setFaces(int first, int count, const VNMesh& fragmentMesh) {
+    faces_ = {.first = first, .count = count};
+    for (const int face : faces()) {
+        const VNShatterFaceData& data = fragmentMesh.face(face).shatterData();
+        assert(data.elementId == id());
+        faces_.onSurface |= data.elementSide < 0;
+    }
     if (isOutside()) return;
     bbox_.setEmpty();
-    for (int face : faces()) {
+    for (const int face : faces()) {
         for (int vertex : fragmentMesh.face(face).v) bbox_.expand(fragmentMesh.position(vertex));
     }
 }

@@ -96,15 +96,13 @@ public:
     // The fragment: one run of faces in the Fragment stage's mesh. Later stages delete faces and
     // so renumber them; on their meshes, ask each face's own data for its element.
 
-    /// Faces must be added in ascending order, without gaps. Side -1 is the input's surface.
-    void addFace(int side, int face);
-    void clearFaces() { faces_ = {}; }
+    /// Takes the faces [first, first + count) of the Fragment stage's mesh, all of them this
+    /// element's, and fits the box to them. An outside element keeps its box.
+    void setFaces(int first, int count, const VNMesh& fragmentMesh);
     auto faces() const { return std::views::iota(faces_.first, faces_.first + faces_.count); }
     int faceCount() const { return faces_.count; }
+    /// Whether a face lies on the input's surface, on side -1.
     bool hasSurfaceFaces() const { return faces_.onSurface; }
-
-    /// Fits the box to the fragment. An outside element keeps its box.
-    void updateBBox(const VNMesh& fragmentMesh);
     const VNBBox& bbox() const { return bbox_; }
     VNPoint3 center() const { return bbox_.center(); }
     /// The volume of the box, not of the fragment.

@@ -108,15 +108,19 @@ SliceResult carveFragments(VNShatter& engine, const ParamReader& read, Progress&
 /// Gives every element its faces and its box, and the root level one cluster of all fragments.
 void registerFragments(VNShatter& engine) {
     FragmentResult& result = engine.fragment;
+    const VNMesh& mesh = result.mesh;
     const ElementSpan elements = engine.fragmentData.elements();
-    for (ShatterElement* element : elements) element->clearFaces();
-    for (int face = 0; face < result.mesh.numFaces(); ++face) {
-        const VNShatterFaceData& data = result.mesh.face(face).shatterData();
-        elements[data.elementId]->addFace(data.elementSide, face);
-    }
+    // The faces of each fragment are one run, so the faces where runs meet tell where each lies.
+    std::vector<int> first(elements.size(), 0), end(elements.size(), 0);
+    const auto elementOf = [&](int face) { return mesh.face(face).shatterData().elementId; };
+    guardedParallelFor(0, mesh.numFaces(), [&](int face) {
+        const int element = elementOf(face);
+        if (face == 0 || elementOf(face - 1) != element) first[element] = face;
+        if (face + 1 == mesh.numFaces() || elementOf(face + 1) != element) end[element] = face + 1;
+    });
     guardedParallelFor(
-        0, static_cast<int>(elements.size()), [&](int i) { elements[i]->updateBBox(result.mesh); },
-        mediumGrain);
+        0, static_cast<int>(elements.size()),
+        [&](int i) { elements[i]->setFaces(first[i], end[i] - first[i], mesh); }, mediumGrain);
 
     result.maxElementVolume = 0;
     std::vector<ShatterElement*> fragments;

@@ -1,5 +1,6 @@
 #include "engine/bridge/host_bridge.h"
 #include "engine/input_repair.h"
+#include "geometry/parallel.h"
 #include "pipeline/shatter.h"
 
 namespace Vitrane::VNShatter {
@@ -33,7 +34,8 @@ bool VNShatter::PreShatter(Host::TimeValue t, Host::Interval objectValidity) {
     const RepairParams params = readRepairParams(ParamReader(*owner, t));
     if (!isUsableInput(mesh) || !repairInput(mesh, params)) return false;
 
-    for (int f = 0; f < mesh.numFaces(); ++f) mesh.face(f).shatterData() = {.sourceFace = f};
+    guardedParallelFor(0, mesh.numFaces(),
+                       [&](int f) { mesh.face(f).shatterData() = {.sourceFace = f}; });
     mesh.buildTriangleTree(true);
 
     const OwnWrites own(*owner);

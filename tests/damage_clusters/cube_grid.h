@@ -46,9 +46,9 @@ private:
             VNMesh diagonal(ContentFaces);
             diagonal.addVertex(corner);
             diagonal.addVertex(corner + VNPoint3(size));
-            diagonal.faces.emplace_back(0, 1, 1);
-            addFace(0, 0);
-            updateBBox(diagonal);
+            diagonal.faces.emplace_back(0, 1, 1).shatterData() = {.elementId = id,
+                                                                  .elementSide = 0};
+            setFaces(0, 1, diagonal);
         }
 
         int neighbourCount() const override { return grid_.counts_[2] == 1 ? 4 : 6; }

@@ -91,6 +91,43 @@ TEST(Orientation, TurnsEachClosedShellToFaceOutOfItsSolid) {
     }
 }
 
+TEST(Orientation, OrientsAlikeWhetherOrNotTheEdgesAreBuilt) {
+    // Closed shells whose faces agree, nested or not, are told apart by the edges where they are
+    // current; edges of a third face or of a deleted one send the search back to the sides. The
+    // edges of the box with a deleted face still hold it.
+    VNMesh holed = box(100);
+    ASSERT_TRUE(holed.has(ContentEdges));
+    holed.face(3).setDeleted();
+    const struct {
+        const char* name;
+        VNMesh mesh;
+    } cases[] = {
+        {"a cavity facing out", joined(box(100), box(40))},
+        {"an island in a cavity, facing in",
+         joined(joined(box(100), insideOut(box(40))), insideOut(box(10)))},
+        {"solids that overlap", joined(box(100), box(100, {50, 20, 0}))},
+        {"a sphere of many faces", toVNMesh(makeSphere(50, 96))},
+        {"cubes that meet at an edge",
+         toVNMesh(makeVoxels(std::vector<Voxel>{{0, 0, 0}, {1, 1, 0}}, 10))},
+        {"a deleted face", holed},
+    };
+    for (const auto& [name, input] : cases) {
+        SCOPED_TRACE(name);
+        VNMesh withEdges = input, withoutEdges = input;
+        withEdges.buildEdges();
+        withoutEdges.invalidate(ContentEdges);
+        const VNOrientation fromEdges = orientShells(withEdges);
+        const VNOrientation fromSides = orientShells(withoutEdges);
+        EXPECT_EQ(fromEdges.closed, fromSides.closed);
+        EXPECT_EQ(fromEdges.turnedFaces, fromSides.turnedFaces);
+        EXPECT_EQ(fromEdges.splitEdges, fromSides.splitEdges);
+        EXPECT_EQ(fromEdges.partOfVertex, fromSides.partOfVertex);
+        EXPECT_TRUE(
+            std::ranges::equal(withEdges.faces, withoutEdges.faces, {}, &VNFace::v, &VNFace::v));
+        EXPECT_EQ(withEdges.numVertices(), withoutEdges.numVertices());
+    }
+}
+
 TEST(Orientation, TurnedFacesKeepTheirCornersAttributesAndSides) {
     const VNMesh input = box(100);
     VNMesh mesh = insideOut(input);

@@ -64,8 +64,9 @@ void lowerTo(std::atomic<int>& value, int candidate) {
     }
 }
 
-/// Points every corner of `output` at its normal in `to`, numbering them in order of first use.
-/// Gives their number, and in `copies` the place of each input normal that is kept, or -1.
+/// Numbers the normals of `output` in order of first use. Points the corners that make normals of
+/// their own at them in `to`; gives in `copies` the place of each input normal that is kept, or
+/// -1, and returns the number of normals.
 int numberNormals(const VNNormalSpec& from, const VNMesh& output, VNNormalSpec& to,
                   std::vector<int>& copies) {
     copies.assign(from.normals.size(), -1);
@@ -108,11 +109,6 @@ int numberNormals(const VNNormalSpec& from, const VNMesh& output, VNNormalSpec& 
             }
         }
     });
-    guardedParallelFor(0, output.numFaces(), [&](int i) {
-        const VNFace& face = output.face(i);
-        if (!copiesNormals(face)) return;
-        for (int k = 0; k < 3; ++k) to.faces[i][k] = copies[from.faces[sourceOf(face)][k]];
-    });
     return count;
 }
 
@@ -121,12 +117,16 @@ VNPoint3 flatNormal(const VNMesh& mesh, const VNFace& face) {
     return areaVector(a, b, c).normalized().rounded();
 }
 
-/// Writes the normals that belong to one face of `output` alone.
-void makeOwnNormals(const VNMesh& input, const VNMesh& output, VNNormalSpec& spec, int faceId) {
+/// Points the corners of one face of `output` that copy normals at the copies, and writes the
+/// normals that belong to the face alone.
+void writeFaceNormals(const VNMesh& input, const VNMesh& output, const std::vector<int>& copies,
+                      VNNormalSpec& spec, int faceId) {
     const VNFace& face = output.face(faceId);
-    const VNTVFace& row = spec.faces[faceId];
+    VNTVFace& row = spec.faces[faceId];
     std::vector<VNNormal>& to = spec.normals;
-    if (sourceOf(face) < 0) {
+    if (sourceOf(face) >= 0 && !(face.flags & FaceInterpolate)) {
+        for (int k = 0; k < 3; ++k) row[k] = copies[input.normals.faces[sourceOf(face)][k]];
+    } else if (sourceOf(face) < 0) {
         to[row[0]] = {flatNormal(output, face), face.shatterData().elementSide};
     } else if (face.flags & FaceInterpolate) {
         const std::vector<VNNormal>& from = input.normals.normals;
@@ -140,7 +140,9 @@ void makeOwnNormals(const VNMesh& input, const VNMesh& output, VNNormalSpec& spe
 /// A normal without a finite length gives way to that of the first face that uses it.
 void replaceWildNormals(const VNMesh& mesh, VNNormalSpec& spec) {
     const auto isWild = [](const VNNormal& n) { return !std::isfinite(n.normal.lengthSquared()); };
-    if (std::ranges::none_of(spec.normals, isWild)) return;
+    const auto addWild = [&](bool& any, int i) { any = any || isWild(spec.normals[i]); };
+    const auto either = [](bool& any, bool block) { any = any || block; };
+    if (!guardedReduce(0, static_cast<int>(spec.normals.size()), false, addWild, either)) return;
     for (int i = 0; i < mesh.numFaces(); ++i) {
         for (const int id : spec.faces[i]) {
             VNNormal& normal = spec.normals[id];
@@ -178,7 +180,7 @@ void transferNormals(const VNMesh& input, VNMesh& output) {
         if (copies[i] >= 0) normals[copies[i]] = input.normals.normals[i];
     });
     guardedParallelFor(0, output.numFaces(),
-                       [&](int i) { makeOwnNormals(input, output, spec, i); });
+                       [&](int i) { writeFaceNormals(input, output, copies, spec, i); });
     replaceWildNormals(output, spec);
     output.setNormals(std::move(spec));
 }

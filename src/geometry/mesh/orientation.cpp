@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <ranges>
 #include <span>
 #include <utility>
@@ -35,6 +36,13 @@ struct Vec {
     double length() const { return std::sqrt(dot(*this)); }
 };
 
+/// The same for either direction of the edge between `a` and `b`, and in the order of their lower
+/// end, then of their higher one.
+std::uint64_t edgeKey(int a, int b) {
+    return static_cast<std::uint64_t>(std::min(a, b)) << 32 |
+           static_cast<std::uint32_t>(std::max(a, b));
+}
+
 /// A side of a face, filed under its edge.
 struct Side {
     int low = 0, high = 0;  ///< The edge's ends, `low` < `high`.
@@ -42,9 +50,7 @@ struct Side {
     int corner = 0;       ///< The side runs from this corner to the next.
     bool rising = false;  ///< It runs from `low` to `high`.
 
-    std::uint64_t edgeKey() const {
-        return static_cast<std::uint64_t>(low) << 32 | static_cast<std::uint32_t>(high);
-    }
+    std::uint64_t edgeKey() const { return Vitrane::edgeKey(low, high); }
 };
 
 /// The sides of the live faces, each edge's sides in a run of their own.
@@ -154,11 +160,55 @@ std::vector<Neighbour> neighboursBySide(int faceCount, const EdgeRuns& edges) {
     return neighbours;
 }
 
-/// The faces joined through edges of two faces.
-Shells joinFaces(const VNMesh& mesh, const EdgeRuns& edges) {
-    const int faceCount = mesh.numFaces();
-    const std::vector<Neighbour> neighbours = neighboursBySide(faceCount, edges);
+/// The face across side `k` of face `f`, where the side's edge has two live faces that run it
+/// opposite ways; otherwise none. Reads the mesh's edges.
+std::optional<Neighbour> acrossClosedEdge(const VNMesh& mesh, int f, int k) {
+    const VNFace& face = mesh.face(f);
+    const VNEdge& edge = mesh.edges[face.e[k]];
+    const bool first = edge.face0 == f && edge.side0 == k;
+    // A third face of the edge is neither of its two.
+    if (edge.isOpen() || (!first && !(edge.face1 == f && edge.side1 == k))) return {};
+    const int other = first ? edge.face1 : edge.face0;
+    const int side = first ? edge.side1 : edge.side0;
+    const VNFace& across = mesh.face(other);
+    const int a = face.v[k], b = face.v[nextCorner(k)];
+    if (a == b || across.isDeleted() || across.v[side] != b || across.v[nextCorner(side)] != a) {
+        return {};
+    }
+    return Neighbour{face.e[k], other, false};
+}
 
+/// The neighbours that `neighboursBySide` gives, read from the mesh's current edges where each of
+/// them joins two live faces that run it opposite ways; none otherwise. The mesh's edges join all
+/// sides with the same ends, so sorting a face's three by their ends sorts them as their runs are.
+std::optional<std::vector<Neighbour>> neighboursAcrossClosedEdges(const VNMesh& mesh) {
+    if (!mesh.has(ContentEdges)) return {};
+    std::vector<Neighbour> neighbours(3 * mesh.faces.size());
+    const auto listFace = [&](bool& closed, int f) {
+        const VNFace& face = mesh.face(f);
+        if (!closed || face.isDeleted()) return;
+        std::array<std::pair<std::uint64_t, Neighbour>, 3> sides;
+        for (int k = 0; k < 3; ++k) {
+            const std::optional<Neighbour> across = acrossClosedEdge(mesh, f, k);
+            if (!across) {
+                closed = false;
+                return;
+            }
+            sides[k] = {edgeKey(face.v[k], face.v[nextCorner(k)]), *across};
+        }
+        std::ranges::sort(sides, {}, &std::pair<std::uint64_t, Neighbour>::first);
+        for (int k = 0; k < 3; ++k) neighbours[3 * f + k] = sides[k].second;
+    };
+    const auto both = [](bool& all, bool block) { all = all && block; };
+    // A face's look-ups across its edges take some hundred nanoseconds.
+    constexpr int faceGrain = 1024;
+    if (!guardedReduce(0, mesh.numFaces(), true, listFace, both, faceGrain)) return {};
+    return neighbours;
+}
+
+/// The faces joined through edges of two faces, given the three faces across each face's sides.
+Shells joinFaces(const VNMesh& mesh, const std::vector<Neighbour>& neighbours) {
+    const int faceCount = mesh.numFaces();
     Shells shells{.shellOf = std::vector<int>(faceCount, -1),
                   .turned = std::vector<char>(faceCount, 0),
                   .starts = {0},
@@ -172,6 +222,12 @@ Shells joinFaces(const VNMesh& mesh, const EdgeRuns& edges) {
         shells.faces.push_back(seed);
         for (std::size_t next = shells.faces.size() - 1; next < shells.faces.size(); ++next) {
             const int face = shells.faces[next];
+            // The search reads the faces' neighbours out of order; asking for them ahead hides the
+            // wait for memory.
+            constexpr std::size_t ahead = 8;
+            if (next + ahead < shells.faces.size()) {
+                __builtin_prefetch(&neighbours[3 * shells.faces[next + ahead]]);
+            }
             for (const auto [edge, other, sameWay] : std::span(neighbours).subspan(3 * face, 3)) {
                 if (edge < 0 || shells.shellOf[other] >= 0) continue;
                 shells.shellOf[other] = shell;
@@ -250,7 +306,7 @@ Shells joinClosedGroups(const EdgeRuns& edges, const Shells& sheets,
 /// them crowded, where each has one side. They join as through edges of two faces. Other sheets
 /// stay apart, so that no solid is made between sheets that bound none.
 Shells joinSheetsOpenAtTheSameEdges(const VNMesh& mesh, const EdgeRuns& edges) {
-    Shells sheets = joinFaces(mesh, edges);
+    Shells sheets = joinFaces(mesh, neighboursBySide(mesh.numFaces(), edges));
     const int count = sheets.count();
     // The edges at which each sheet is open, with its side at the first; empty where it cannot
     // join.
@@ -753,12 +809,17 @@ bool isBalanced(const EdgeRuns& edges, const Rises& rises) {
 }  // namespace
 
 VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options) {
-    const EdgeRuns edges = gatherEdges(mesh);
+    // The edges of a closed mesh whose faces agree tell so at once; others need the sides gathered.
+    std::optional<std::vector<Neighbour>> neighbours = neighboursAcrossClosedEdges(mesh);
+    const EdgeRuns edges = neighbours ? EdgeRuns() : gatherEdges(mesh);
+    if (!neighbours && isConsistentlyClosed(edges)) {
+        neighbours = neighboursBySide(mesh.numFaces(), edges);
+    }
     Shells shells;
     VNOrientation result;
-    if (isConsistentlyClosed(edges)) {
+    if (neighbours) {
         // Every shell is closed and its faces agree already: no sheets to join, none to part.
-        shells = joinFaces(mesh, edges);
+        shells = joinFaces(mesh, *neighbours);
         faceOutOfSolid(mesh, shells, std::vector<char>(shells.count(), 0));
         result.closed = true;
     } else {

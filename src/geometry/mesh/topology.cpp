@@ -165,7 +165,7 @@ void forEachRun(const std::vector<SideEnd>& ends, const Run& run) {
 void buildEdgesInParallel(VNMesh& mesh) {
     const CornerRings rings(mesh);
     const int sideCount = 3 * mesh.numFaces();
-    std::vector<int> firstOf(sideCount, -1), secondOf(sideCount, -1), edgeOf(sideCount, -1);
+    std::vector<int> firstOf(sideCount, -1), secondOf(sideCount, -1);
     mesh.vertexEdges.reset(mesh.numVertices());
 
     guardedParallelForRanges(
@@ -190,16 +190,18 @@ void buildEdgesInParallel(VNMesh& mesh) {
         mediumGrain);
     mesh.vertexEdges.allocate();
 
-    // Edges are numbered by their first sides, in order.
+    // Edges are numbered by their first sides, in order; each first side holds its edge's number
+    // at once, the others take it from there.
     const auto isFirst = [&](int side) { return firstOf[side] == side ? 1 : 0; };
+    const auto edgeOf = [&](int side) -> int& { return mesh.face(side / 3).e[side % 3]; };
     const int edgeCount =
-        guardedNumber(0, sideCount, isFirst, [&](int side, int id) { edgeOf[side] = id; });
+        guardedNumber(0, sideCount, isFirst, [&](int side, int id) { edgeOf(side) = id; });
     mesh.edges.reserve(std::max<std::size_t>(edgeCount, mesh.faces.size() * 3 / 2));
     mesh.edges.resize(edgeCount);
     guardedParallelFor(0, sideCount, [&](int side) {
         if (!isFirst(side)) return;
         const VNFace& face = mesh.face(side / 3);
-        VNEdge& edge = mesh.edges[edgeOf[side]];
+        VNEdge& edge = mesh.edges[edgeOf(side)];
         edge = VNEdge(face.v[side % 3], face.v[nextCorner(side % 3)]);
         edge.face0 = side / 3;
         edge.side0 = static_cast<std::int16_t>(side % 3);
@@ -217,7 +219,7 @@ void buildEdgesInParallel(VNMesh& mesh) {
         if (face.isDeleted()) return;
         for (int k = 0; k < 3; ++k) {
             const int first = firstOf[3 * f + k];
-            face.e[k] = edgeOf[first];
+            if (first != 3 * f + k) face.e[k] = edgeOf(first);
             if (secondOf[first] < 0 || (3 * f + k != first && 3 * f + k != secondOf[first]))
                 continue;
             const std::uint32_t flags = mesh.edges[face.e[k]].flags;
@@ -235,7 +237,7 @@ void buildEdgesInParallel(VNMesh& mesh) {
                 collectSides(mesh, rings[vertex], ends);
                 listed.clear();
                 forEachRun(ends, [&](std::size_t begin, std::size_t) {
-                    listed.push_back(edgeOf[ends[begin].side]);
+                    listed.push_back(edgeOf(ends[begin].side));
                     if (ends[begin].otherVertex == vertex) listed.push_back(listed.back());
                 });
                 std::ranges::sort(listed);

@@ -163,9 +163,9 @@ TriangleTree::TriangleTree(const VNMesh& mesh, int leafSize) {
         halve(std::span(entries).subspan(first, end - first),
               start(level + 1, 2 * place + 1) - first);
     };
-    // Shares out a level's nodes only when they hold more faces together than a light grain.
+    // Shares out a level's nodes only when they hold more faces together than a halving grain.
     const auto grainAt = [&](int level) {
-        return std::max(1, lightGrain / std::max(1, count >> level));
+        return std::max(1, halvingGrain / std::max(1, count >> level));
     };
     std::vector<Entry> halves;
     for (int level = 0; level < subtreeLevel; ++level) {

@@ -61,6 +61,8 @@ private:
     static constexpr int subtreeTaskLevel = 6;
     /// A node of more faces than this is halved on all workers, not by one.
     static constexpr int parallelHalvingSize = 4 * lightGrain;
+    /// Faces whose halving and fitting, some hundred nanoseconds each, are not worth sharing out.
+    static constexpr int halvingGrain = 1024;
 
     /// Where the faces of a level's `place`-th node begin.
     int start(int level, int place) const {
