@@ -87,12 +87,13 @@ std::vector<Placement> listElements(ElementSpan elements, std::span<Fragment> fr
     return placements;
 }
 
-void copyInto(VNMesh& mesh, MeshExtent at, const Fragment& fragment) {
+void moveInto(VNMesh& mesh, MeshExtent at, Fragment& fragment) {
     std::ranges::copy(fragment.vertices, mesh.vertices.begin() + at.vertices);
     for (VNFace face : fragment.faces) {
         for (int& corner : face.v) corner += at.vertices;
         mesh.face(at.faces++) = face;
     }
+    fragment = {};
 }
 
 void assemble(VNMesh& mesh, std::span<Placement> placements, const SliceParams& params) {
@@ -110,7 +111,7 @@ void assemble(VNMesh& mesh, std::span<Placement> placements, const SliceParams& 
     constexpr int grain = 16;
     const auto write = [&](int i) {
         const auto& [element, carved, at] = placements[i];
-        if (carved) return copyInto(mesh, at, *carved);
+        if (carved) return moveInto(mesh, at, *carved);
         element->appendToMesh(mesh, at, params.materialId, params.toMesh);
     };
     guardedParallelFor(0, static_cast<int>(placements.size()), write, grain);
@@ -134,11 +135,6 @@ std::optional<SliceResult> sliceElements(const VNMesh& source, ElementSpan eleme
     std::vector<Placement> placements =
         listElements(elements, fragments, params.insideLast, result.lists);
     assemble(result.mesh, placements, params);
-    // The heap takes back the many small lists of the fragments several times as fast after the
-    // copying as among it, where each release stalls the copying on the other workers as well.
-    constexpr int grain = 64;
-    const auto release = [&](int i) { fragments[i] = {}; };
-    guardedParallelFor(0, static_cast<int>(fragments.size()), release, grain);
     result.fragmentCount = static_cast<int>(placements.size());
     return result;
 }
