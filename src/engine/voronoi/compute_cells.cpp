@@ -268,7 +268,7 @@ ElementList<VoroCell> linkedCells(std::vector<CellShape> shapes) {
     guardedParallelFor(0, static_cast<int>(shapes.size()), markSharedFaces, mediumGrain);
 
     std::vector<VoroCell> cells;
-    cells.reserve(shapes.size());
+    reserveOnAllCores(cells, shapes.size());
     for (int id = 0; id < std::ssize(shapes); ++id) cells.emplace_back(id, std::move(shapes[id]));
     return ElementList(std::move(cells));
 }
