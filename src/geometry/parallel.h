@@ -71,6 +71,13 @@ void guardedParallelForRanges(int begin, int end, const Body& body, int grain = 
     body(LoopRange{begin, end});
 }
 
+/// Gives `count` and adds one to it in one step, which other ranges of the same loop may be taking
+/// at the same time; a range that runs alone pays for no atomic step.
+inline int takeNext(int& count, LoopRange range) {
+    return range.parallel ? std::atomic_ref(count).fetch_add(1, std::memory_order_relaxed)
+                          : count++;
+}
+
 /// Calls `body(i)` for every i in [begin, end).
 template <class Body>
 void guardedParallelFor(int begin, int end, const Body& body, int grain = lightGrain) {

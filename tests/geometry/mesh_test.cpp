@@ -76,11 +76,16 @@ TEST(Topology, NumbersEdgesByFirstUseAndJoinsTheirFlags) {
     EXPECT_EQ(edges.count(), 6);
 }
 
+/// The awkward strip's squares, enough that every loop of its builds is shared out, and its two
+/// faces after them.
+constexpr int stripSquares = 70000;
+constexpr int stripFin = 2 * stripSquares, stripCollapsed = stripFin + 1;
+
 /// A strip of squares, long enough to be shared out among the workers, with the awkward sides
 /// that a cut leaves: a fin of three faces on one side, a deleted face, a face with two equal
 /// corners, and flags that differ between the two faces of a side.
 VNMesh awkwardStrip() {
-    constexpr int squares = 6000;
+    constexpr int squares = stripSquares;
     VNMesh mesh(ContentFaces);
     mesh.vertices.resize(2 * squares + 3);
     for (int i = 0; i < squares; ++i) {
@@ -126,8 +131,8 @@ TEST(Topology, EdgesBuiltOnAllCoresAreThoseOfOneThread) {
         ASSERT_THAT(shared.vertexEdges[v], testing::ElementsAreArray(alone.vertexEdges[v]))
             << "vertex " << v;
     }
-    EXPECT_EQ(alone.edges[alone.face(12000).e[0]].face1, 1);
-    EXPECT_THAT(alone.vertexEdges[7], testing::Contains(alone.face(12001).e[0]).Times(2));
+    EXPECT_EQ(alone.edges[alone.face(stripFin).e[0]].face1, 1);
+    EXPECT_THAT(alone.vertexEdges[7], testing::Contains(alone.face(stripCollapsed).e[0]).Times(2));
 }
 
 TEST(Topology, VertexFacesListedOnAllCoresAreThoseOfOneThread) {
@@ -140,8 +145,8 @@ TEST(Topology, VertexFacesListedOnAllCoresAreThoseOfOneThread) {
     // The deleted face is at none of its corners, the face with two equal corners twice at one.
     EXPECT_THAT(alone.vertexFaces[alone.face(10).v[0]],
                 testing::Not(testing::Contains(testing::Field(&VNFaceCorner::face, 10))));
-    EXPECT_THAT(alone.vertexFaces[7],
-                testing::IsSupersetOf({VNFaceCorner{12001, 0}, VNFaceCorner{12001, 1}}));
+    EXPECT_THAT(alone.vertexFaces[7], testing::IsSupersetOf({VNFaceCorner{stripCollapsed, 0},
+                                                             VNFaceCorner{stripCollapsed, 1}}));
 }
 
 TEST(Topology, PolygonsEndAtVisibleEdgesAndAForcedBuildStartsAfresh) {

@@ -181,6 +181,7 @@ TEST(Orientation, PartsTheSheetsAtAnEdgeOfMoreThanTwoFaces) {
     const VNPoint3 middle = (finned.position(a) + finned.position(b)) * 0.5f;
     finned.addFace(a, b, finned.addVertex(middle + VNPoint3{0, 0, 20}));
     finned.addFace(b, a, finned.addVertex(middle + VNPoint3{0, 20, 0}));
+    finned.invalidate(ContentEdges);  // The fins' sides lie on no edge yet.
 
     const struct {
         const char* name;

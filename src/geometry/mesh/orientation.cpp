@@ -70,10 +70,7 @@ EdgeRuns gatherEdges(const VNMesh& mesh) {
     // threads.
     const auto forEachSide = [&](const auto& visit) {
         guardedParallelForRanges(0, mesh.numFaces(), [&](LoopRange range) {
-            const auto takeOne = [shared = range.parallel](int& count) {
-                return shared ? std::atomic_ref(count).fetch_add(1, std::memory_order_relaxed)
-                              : count++;
-            };
+            const auto takeOne = [range](int& count) { return takeNext(count, range); };
             for (int f = range.begin; f < range.end; ++f) {
                 const VNFace& face = mesh.face(f);
                 if (face.isDeleted()) continue;

@@ -46,7 +46,7 @@ struct VNOrientOptions {
 /// A mesh whose faces already agree, whose closed shells face as they should and whose edges have
 /// at most two faces is left exactly as it is. Otherwise the turned faces keep their attributes at
 /// their corners, new vertices are appended, and of the parts only the faces and map channels and
-/// normals stay current. Ignores deleted faces.
+/// normals stay current. Ignores deleted faces. Reads the edges where the mesh holds them current.
 VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options = {});
 
 }  // namespace Vitrane

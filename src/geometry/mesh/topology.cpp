@@ -93,22 +93,29 @@ void buildEdgesInOrder(VNMesh& mesh) {
 class CornerRings {
 public:
     explicit CornerRings(const VNMesh& mesh) : first_(mesh.numVertices() + 1) {
-        std::vector<std::atomic<int>> next(mesh.numVertices());
+        // Workers that count at the same vertices wait for one another's cache lines, so sharing
+        // out pays only on large meshes. A count is shared only while the loop runs on several
+        // threads.
+        constexpr int sharedFaces = 1 << 17;
+        std::vector<int> next(mesh.numVertices(), 0);
         const auto forEachCorner = [&](const auto& action) {
-            guardedParallelFor(0, mesh.numFaces(), [&](int f) {
-                if (mesh.face(f).isDeleted()) return;
-                for (int k = 0; k < 3; ++k) action(mesh.face(f).v[k], 3 * f + k);
-            });
+            const auto takeRange = [&](LoopRange range) {
+                const auto takeOne = [range](int& count) { return takeNext(count, range); };
+                for (int f = range.begin; f < range.end; ++f) {
+                    if (mesh.face(f).isDeleted()) continue;
+                    for (int k = 0; k < 3; ++k) action(mesh.face(f).v[k], 3 * f + k, takeOne);
+                }
+            };
+            guardedParallelForRanges(0, mesh.numFaces(), takeRange, sharedFaces);
         };
-        forEachCorner(
-            [&](int vertex, int) { next[vertex].fetch_add(1, std::memory_order_relaxed); });
+        forEachCorner([&](int vertex, int, const auto& takeOne) { takeOne(next[vertex]); });
         for (int vertex = 0; vertex < mesh.numVertices(); ++vertex) {
-            first_[vertex + 1] = first_[vertex] + next[vertex].load(std::memory_order_relaxed);
-            next[vertex].store(first_[vertex], std::memory_order_relaxed);
+            first_[vertex + 1] = first_[vertex] + next[vertex];
+            next[vertex] = first_[vertex];
         }
         corners_.resize(first_.back());
-        forEachCorner([&](int vertex, int corner) {
-            corners_[next[vertex].fetch_add(1, std::memory_order_relaxed)] = corner;
+        forEachCorner([&](int vertex, int corner, const auto& takeOne) {
+            corners_[takeOne(next[vertex])] = corner;
         });
     }
 
