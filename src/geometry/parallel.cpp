@@ -59,6 +59,13 @@ void backPages(void* data, std::size_t bytes) {
     const std::uintptr_t begin = (start + page - 1) / page * page;
     const std::uintptr_t end = (start + bytes) / page * page;
     if (end <= begin) return;
+    // Memory that the heap hands back is mostly backed already, and asking again costs a walk of
+    // its pages: a range whose two ends are backed is left as it is.
+    const auto isBacked = [&](std::uintptr_t at) {
+        unsigned char resident = 0;
+        return mincore(reinterpret_cast<void*>(at), page, &resident) == 0 && (resident & 1);
+    };
+    if (isBacked(begin) && isBacked(end - page)) return;
     const std::uintptr_t step = pagesPerTask * page;
     const auto back = [&](int task) {
         const std::uintptr_t from = begin + task * step;

@@ -1,9 +1,13 @@
 #include "geometry/parallel.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "geometry/bit_set.h"
 
@@ -73,9 +77,24 @@ TEST(GuardedLoops, GrowAListOnAllCoresAsResizeWould) {
         plain.resize(count);
         ASSERT_TRUE(grown == plain) << count;
     }
-    std::vector<char> bytes(3 << 20, 'x');
-    backPages(bytes.data() + 5, bytes.size() - 9);  // both ends within pages of their own
-    EXPECT_EQ(std::ranges::count(bytes, 'x'), bytes.size());
+}
+
+TEST(GuardedLoops, BackPagesWithoutChangingWhatTheyHold) {
+    // Fresh pages at both ends, so that the range is backed, and written ones between them.
+    const std::size_t size = std::size_t{3} << 20, page = sysconf(_SC_PAGESIZE);
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const std::span<char> bytes(static_cast<char*>(mapped), size);
+    std::ranges::fill(bytes.subspan(2 * page, size - 4 * page), 'x');
+    backPages(bytes.data() + 5, size - 9);  // both ends within pages that are not whole
+    // Asked before anything reads it: a read would map the page of zeros there.
+    std::array<unsigned char, 1> resident{};
+    ASSERT_EQ(mincore(bytes.data() + page, page, resident.data()), 0);
+    EXPECT_TRUE(resident[0] & 1) << "the first whole page is backed";
+    EXPECT_EQ(std::ranges::count(bytes, 'x'), size - 4 * page);
+    EXPECT_EQ(std::ranges::count(bytes.first(2 * page), 0), 2 * page);
+    EXPECT_EQ(std::ranges::count(bytes.last(2 * page), 0), 2 * page);
+    munmap(mapped, size);
 }
 
 }  // namespace
