@@ -16,6 +16,11 @@ int sourceOf(const VNFace& face) {
     return face.shatterData().sourceFace;
 }
 
+/// Whether an output face keeps the normals of its source face's corners as they are.
+bool copiesNormals(const VNFace& face) {
+    return sourceOf(face) >= 0 && !(face.flags & FaceInterpolate);
+}
+
 /// The values at the corners of an output face, given those at the corners of its source face. The
 /// weights are areas in double precision, which stay true on slivers.
 CornerValues valuesOnFace(const VNMesh& input, const VNMesh& output, const VNFace& face,
@@ -71,9 +76,6 @@ int numberNormals(const VNNormalSpec& from, const VNMesh& output, VNNormalSpec& 
                   std::vector<int>& copies) {
     copies.assign(from.normals.size(), -1);
     resizeOnAllCores(to.faces, output.faces.size());
-    const auto copiesNormals = [&](const VNFace& face) {
-        return sourceOf(face) >= 0 && !(face.flags & FaceInterpolate);
-    };
 
     // The first corner, 3 f + k, that copies each input normal.
     std::vector<std::atomic<int>> firstUse(from.normals.size());
@@ -124,7 +126,7 @@ void writeFaceNormals(const VNMesh& input, const VNMesh& output, const std::vect
     const VNFace& face = output.face(faceId);
     VNTVFace& row = spec.faces[faceId];
     std::vector<VNNormal>& to = spec.normals;
-    if (sourceOf(face) >= 0 && !(face.flags & FaceInterpolate)) {
+    if (copiesNormals(face)) {
         for (int k = 0; k < 3; ++k) row[k] = copies[input.normals.faces[sourceOf(face)][k]];
     } else if (sourceOf(face) < 0) {
         to[row[0]] = {flatNormal(output, face), face.shatterData().elementSide};
