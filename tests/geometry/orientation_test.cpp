@@ -65,7 +65,7 @@ TEST(Orientation, TurnsEachClosedShellToFaceOutOfItsSolid) {
         {"a sphere of many faces inside out", insideOut(toVNMesh(makeSphere(50, 96))),
          measure(toVNMesh(makeSphere(50, 96))).volume, makeSphere(50, 96).getNumFaces()},
         {"a cavity facing in", joined(box(100), insideOut(box(40))), cube - cavity, 0},
-        {"a cavity facing out", joined(box(100), box(40)), cube - cavity, 12},
+        {"a solid inside a solid, both facing out", joined(box(100), box(40)), cube + cavity, 0},
         {"all of it inside out", joined(insideOut(box(100)), box(40)), cube - cavity, 24},
         {"an island in a cavity, facing in",
          joined(joined(box(100), insideOut(box(40))), insideOut(box(10))), cube - cavity + island,
@@ -73,6 +73,15 @@ TEST(Orientation, TurnsEachClosedShellToFaceOutOfItsSolid) {
         {"solids that overlap", joined(box(100), box(100, {50, 20, 0})), 2 * cube, 0},
         {"a solid that pokes out of the notch of another", joined(toVNMesh(makeL()), box(40)),
          measure(toVNMesh(makeL())).volume + cavity, 0},
+        // Points on the wall that a cavity touches decide nothing.
+        {"a cavity against a face", joined(box(100), insideOut(box(20, {40, 0, 0}))), cube - 8000,
+         0},
+        {"a cavity against an edge", joined(box(100), insideOut(box(20, {40, 40, 0}))), cube - 8000,
+         0},
+        {"a cavity in a corner", joined(box(100), insideOut(box(20, {40, 40, 40}))), cube - 8000,
+         0},
+        {"a cavity in a corner, all of it inside out",
+         joined(insideOut(box(100)), box(20, {40, 40, 40})), cube - 8000, 24},
     };
     for (const auto& [name, input, volume, turnedFaces] : cases) {
         SCOPED_TRACE(name);
@@ -102,7 +111,7 @@ TEST(Orientation, OrientsAlikeWhetherOrNotTheEdgesAreBuilt) {
         const char* name;
         VNMesh mesh;
     } cases[] = {
-        {"a cavity facing out", joined(box(100), box(40))},
+        {"a solid inside a solid", joined(box(100), box(40))},
         {"an island in a cavity, facing in",
          joined(joined(box(100), insideOut(box(40))), insideOut(box(10)))},
         {"solids that overlap", joined(box(100), box(100, {50, 20, 0}))},
@@ -235,14 +244,21 @@ TEST(Orientation, LeavesSolidsThatTouchAsTheyStand) {
         EXPECT_TRUE(result.closed) << cubes.size() << " cubes";
         EXPECT_FALSE(result.changed()) << cubes.size() << " cubes";
         EXPECT_EQ(mesh.numVertices(), input.numVertices());
+
+        // Given wholly inside out, they turn whole and come back as they were.
+        VNMesh reversed = insideOut(input);
+        const VNOrientation turnedBack = orientShells(reversed);
+        EXPECT_TRUE(turnedBack.closed) << cubes.size() << " cubes";
+        EXPECT_EQ(turnedBack.turnedFaces, input.numFaces()) << cubes.size() << " cubes";
+        EXPECT_TRUE(std::ranges::equal(reversed.faces, input.faces, {}, &VNFace::v, &VNFace::v));
     }
 }
 
 TEST(Orientation, TurnsAlikeOnAnyNumberOfThreads) {
     // Shells of many faces each, so that every loop is shared out: a sphere with a third of its
-    // faces turned, around a cavity that faces out.
+    // faces turned, around a cavity that faces in.
     const VNMesh outer = toVNMesh(makeSphere(50, 96)), cavity = toVNMesh(makeSphere(20, 96));
-    const VNMesh input = joined(turned(outer, [](int f) { return f % 3 == 1; }), cavity);
+    const VNMesh input = joined(turned(outer, [](int f) { return f % 3 == 1; }), insideOut(cavity));
     ASSERT_TRUE(taskScheduler.isActive() && input.numFaces() > 2 * lightGrain);
     VNMesh shared = input, alone = input;
     const VNOrientation onAll = orientShells(shared);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <span>
 
+#include "geometry/disjoint_sets.h"
 #include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 #include "geometry/parallel.h"
@@ -24,8 +25,7 @@ public:
     /// fan of each corner from 0 in the order of the fans' first corners.
     int find(const VNMesh& mesh, int vertex, std::span<const VNFaceCorner> corners) {
         const int count = static_cast<int>(corners.size());
-        parent_.resize(count);
-        for (int i = 0; i < count; ++i) parent_[i] = i;
+        sets_.reset(count);
         ends_.clear();
         for (int i = 0; i < count; ++i) {
             const VNFace& face = mesh.face(corners[i].face);
@@ -40,7 +40,7 @@ public:
         fanOf_.assign(count, -1);
         int fans = 0;
         for (int i = 0; i < count; ++i) {
-            int& fan = fanOf_[root(i)];
+            int& fan = fanOf_[sets_.find(i)];
             if (fan < 0) fan = fans++;
             fanOf_[i] = fan;
         }
@@ -61,16 +61,7 @@ private:
         auto operator<=>(const SpokeEnd&) const = default;
     };
 
-    int root(int i) {
-        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
-        return i;
-    }
-    bool join(int a, int b) {
-        a = root(a), b = root(b);
-        if (a == b) return false;
-        parent_[std::max(a, b)] = std::min(a, b);
-        return true;
-    }
+    bool join(int a, int b) { return sets_.join(a, b); }
 
     /// The ends of each spoke, as runs of `ends_`.
     template <class Visit>
@@ -102,7 +93,7 @@ private:
                 if (isManifold(spoke)) return;
                 open_.clear();
                 for (int i = 0; i < std::ssize(spoke); ++i) {
-                    if (balanceAt(spoke, root(spoke[i].corner)) != 0) open_.push_back(i);
+                    if (balanceAt(spoke, sets_.find(spoke[i].corner)) != 0) open_.push_back(i);
                 }
                 if (open_.empty()) return;
                 if (spoke[0].spoke != vertex && joinAroundSpoke(mesh, vertex, spoke)) {
@@ -141,12 +132,12 @@ private:
     int balanceAt(std::span<const SpokeEnd> spoke, int fan) {
         int balance = 0;
         for (const SpokeEnd& end : spoke) {
-            if (root(end.corner) == fan) balance += end.direction;
+            if (sets_.find(end.corner) == fan) balance += end.direction;
         }
         return balance;
     }
 
-    std::vector<int> parent_;
+    DisjointSets sets_;
     std::vector<SpokeEnd> ends_;
     std::vector<int> fanOf_;
     std::vector<int> open_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace Vitrane {
@@ -19,6 +20,8 @@ struct VNOrientation {
     /// vertices that met at an edge of more than two faces lie together; empty when no sheets were
     /// parted. Caps that keep within parts join no sheets that were parted.
     std::vector<int> partOfVertex;
+    /// The work stopped when asked to, and left the mesh as it was.
+    bool cancelled = false;
 
     bool changed() const { return turnedFaces > 0 || splitEdges > 0; }
 };
@@ -27,26 +30,34 @@ struct VNOrientOptions {
     /// Part the sheets at edges of more than two faces. Where each such edge holds as many faces
     /// running one way as the other, the mesh is closed either way.
     bool partSheets = true;
+    /// Asked now and then, from any thread; once it says true, the work stops.
+    std::function<bool()> cancelled;
 };
 
-/// Winds the faces of each shell alike, turns each closed shell to bound its volume from outside,
-/// except one nested at odd depth inside others, which bounds a cavity from inside, and parts the
-/// sheets that meet at an edge of more than two faces into manifold ones, when asked to.
+/// Winds the faces of each shell alike, turns each closed shell to face as the mesh means it, and
+/// parts the sheets that meet at an edge of more than two faces into manifold ones, when asked to.
 ///
 /// A sheet is a set of faces joined through edges of two faces; within it, faces turn to agree with
 /// the face of lowest index. Two sheets that are open at the same edges, all of them crowded (of
 /// more than two faces) and each with one face there, join into one shell as through edges of two
 /// faces. A shell is closed when it uses each of its edges as often in one direction as in the
-/// other. The depth of a closed shell is the number of other closed shells that enclose it, by
-/// their winding numbers at points of it. Around a crowded edge, faces are paired in order of
-/// angle, each pair enclosing solid between its two faces: first the faces of closed shells, then
-/// within a shell, then across shells where the shells so paired close one another. Each pair, and
-/// each face left over, gets a copy of the edge's ends of its own where no other edge joins them.
+/// other. A closed shell encloses another when the other's points that lie clearly off its surface
+/// lie inside it; its depth is the number of shells that enclose it. A closed shell whose faces
+/// agree as given keeps its direction against the shell that encloses it most closely, and the
+/// outermost of a nest faces out of its solid, so that a nest given inside out turns whole; a
+/// shell whose faces had to be turned faces out at even depth and bounds a cavity at odd depth.
+/// Around a crowded edge, faces are paired in order of angle, each pair enclosing solid between
+/// its two faces: first the faces of closed shells, then within a shell, then across shells where
+/// the shells so paired close one another. Each pair, and each face left over, gets a copy of the
+/// edge's ends of its own where no other edge joins them. Where the turns would leave some edge
+/// used more often one way than the other while the mesh as given uses each alike, the solids it
+/// bounds touch along edges: each set of faces joined through any edge then keeps its faces as
+/// they run and turns only whole, to face out of its material.
 ///
 /// A mesh whose faces already agree, whose closed shells face as they should and whose edges have
 /// at most two faces is left exactly as it is. Otherwise the turned faces keep their attributes at
 /// their corners, new vertices are appended, and of the parts only the faces and map channels and
 /// normals stay current. Ignores deleted faces. Reads the edges where the mesh holds them current.
-VNOrientation orientShells(VNMesh& mesh, VNOrientOptions options = {});
+VNOrientation orientShells(VNMesh& mesh, const VNOrientOptions& options = {});
 
 }  // namespace Vitrane
