@@ -316,8 +316,10 @@ Mended turnSomeShells(Dice& dice) {
     return {spoilt, meant};
 }
 
-/// A cavity that faces either way, sometimes with an island in it, in a solid that faces either
-/// way.
+/// A shell inside a solid, sometimes with a third inside it, each facing either way. A shell keeps
+/// its direction against the one around it, and the outermost faces out: inside a solid, a shell
+/// wound alike is a solid within it, and one wound the other way a cavity. Within a cavity, where
+/// there is no solid to hollow, the innermost shell is an island whichever way it faces.
 Mended hollowOut(Dice& dice) {
     // Boxes and spheres fine enough to hold a ball of about their size.
     const auto solid = [&](float size) {
@@ -328,11 +330,18 @@ Mended hollowOut(Dice& dice) {
     const float cavitySize = dice.real(10, 30);
     const Point3 cavityPlace = dice.point(-15, 15);
     const Mesh cavity = moved(solid(cavitySize), cavityPlace);
-    const auto either = [&](const Mesh& mesh) { return dice.oneIn(2) ? insideOut(mesh) : mesh; };
-    Mended mended{joined(either(outer), either(cavity)), joined(outer, insideOut(cavity))};
+    const bool outerTurned = dice.oneIn(2);
+    const bool cavityTurned = dice.oneIn(2);
+    const auto turnedIf = [](bool turn, const Mesh& mesh) { return turn ? insideOut(mesh) : mesh; };
+    const bool hollow = outerTurned != cavityTurned;
+    Mended mended{joined(turnedIf(outerTurned, outer), turnedIf(cavityTurned, cavity)),
+                  joined(outer, turnedIf(hollow, cavity))};
     if (dice.oneIn(3)) {
         const Mesh island = moved(solid(cavitySize / 3), cavityPlace);
-        mended = {joined(mended.spoilt, either(island)), joined(mended.meant, island)};
+        const bool islandTurned = dice.oneIn(2);
+        const bool islandHollow = !hollow && cavityTurned != islandTurned;
+        mended = {joined(mended.spoilt, turnedIf(islandTurned, island)),
+                  joined(mended.meant, turnedIf(islandHollow, island))};
     }
     return mended;
 }

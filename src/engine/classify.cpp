@@ -21,7 +21,8 @@ constexpr RayFrame votingRays[] = {{{0, 0.6f, 0.8f}, {1, 0, 0}, {0, 0.8f, -0.6f}
 
 // Seen along the ray, the triangle covers it when an odd number of its sides pass above it. The
 // two triangles of an edge reach the same verdict on that edge, so the ray meets exactly one.
-bool crosses(const RayFrame& ray, const Point3d& origin, const std::array<VNPoint3, 3>& triangle) {
+// Gives 1 where the ray leaves through the triangle's front, -1 where it enters, 0 where it misses.
+int crossing(const RayFrame& ray, const Point3d& origin, const std::array<VNPoint3, 3>& triangle) {
     std::array<Point2d, 3> seen;
     for (int k = 0; k < 3; ++k) {
         const Point3d offset = Point3d(triangle[k]) - origin;
@@ -35,28 +36,20 @@ bool crosses(const RayFrame& ray, const Point3d& origin, const std::array<VNPoin
         if ((a.x > 0) != (b.x > 0) && (a.x > 0 ? turn : -turn) > 0) covers = !covers;
         depth += std::abs(turn) * (Point3d(triangle[previousCorner(k)]) - origin).dot(ray.along);
     }
-    return covers && depth > 0;
-}
-
-bool crossesOddly(const VNMesh& mesh, const VNPoint3& origin, const RayFrame& ray,
-                  std::vector<int>& candidates) {
-    constexpr float widening = 1e-3f;  // keeps faces that the ray only grazes among the candidates
-    candidates.clear();
-    mesh.rayCandidates({origin, ray.along}, widening, candidates);
-    const auto isCrossed = [&](int face) {
-        return crosses(ray, origin, mesh.cornerPositions(mesh.face(face)));
-    };
-    return std::ranges::count_if(candidates, isCrossed) % 2 != 0;
+    if (!covers || !(depth > 0)) return 0;
+    const Point3d a(triangle[0]);
+    const double facing = areaVector(a, triangle[1], triangle[2]).dot(ray.along);
+    return facing > 0 ? 1 : -1;
 }
 
 /// Classifies one element after another, keeping its storage between them.
 class Classifier {
 public:
-    Classifier(const VNMesh& mesh, const VNMatrix4& toMesh, float tolerance)
+    Classifier(const VNMesh& mesh, const VNMatrix4& toMesh, float tolerance, InsideRule rule)
         : mesh_(mesh),
           toMesh_(toMesh),
           reach_(tolerance + roundingOf(mesh.getBBox())),
-          inside_(mesh) {}
+          inside_(mesh, rule) {}
 
     void classify(ShatterElement& element) {
         element.resetFlags();
@@ -131,18 +124,31 @@ private:
 
 }  // namespace
 
+bool InsideTest::isInsideAlong(const VNPoint3& p, int ray) {
+    constexpr float widening = 1e-3f;  // keeps faces that the ray only grazes among the candidates
+    candidates_.clear();
+    mesh_.rayCandidates({p, votingRays[ray].along}, widening, candidates_);
+    int crossings = 0, winding = 0;
+    for (const int face : candidates_) {
+        const int crossed = crossing(votingRays[ray], p, mesh_.cornerPositions(mesh_.face(face)));
+        crossings += crossed != 0;
+        winding += crossed;
+    }
+    return rule_ == InsideRule::Winding ? winding != 0 : crossings % 2 != 0;
+}
+
 bool InsideTest::contains(const VNPoint3& p) {
     if (!mesh_.getBBox().contains(p)) return false;
-    const bool first = crossesOddly(mesh_, p, votingRays[0], candidates_);
-    if (crossesOddly(mesh_, p, votingRays[1], candidates_) == first) return first;
-    return crossesOddly(mesh_, p, votingRays[2], candidates_);
+    const bool first = isInsideAlong(p, 0);
+    if (isInsideAlong(p, 1) == first) return first;
+    return isInsideAlong(p, 2);
 }
 
 bool classifyElements(const VNMesh& mesh, ElementSpan elements, const VNMatrix4& toMesh,
-                      float tolerance, Progress& progress) {
+                      float tolerance, InsideRule rule, Progress& progress) {
     constexpr int grain = 16;
     const auto classifyRange = [&](LoopRange range) {
-        Classifier classifier(mesh, toMesh, tolerance);
+        Classifier classifier(mesh, toMesh, tolerance, rule);
         for (int i = range.begin; i < range.end; ++i) {
             classifier.classify(*elements[i]);
             if (progress.isCancelled()) return;

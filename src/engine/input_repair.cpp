@@ -1,8 +1,10 @@
 #include "engine/input_repair.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
+#include "engine/progress.h"
 #include "geometry/cutting/workspaces.h"
 #include "geometry/mesh/mesh.h"
 #include "geometry/mesh/orientation.h"
@@ -69,21 +71,25 @@ float absoluteTolerance(const VNMesh& mesh, float relativeError) {
     return shortest == none ? std::numeric_limits<float>::min() : shortest * relativeError;
 }
 
-bool repairInput(VNMesh& mesh, const RepairParams& params) {
-    if (!params.orient) return true;
+Repair repairInput(VNMesh& mesh, const RepairParams& params, Progress& progress) {
+    if (!params.orient) return Repair::Closed;
+    const std::function<bool()> cancelled = [&] { return progress.isCancelled(); };
     if (params.weld) {
         dropRepeatedFaces(mesh);
         const VNBitSet border = borderVertices(mesh);
+        if (cancelled()) return Repair::Cancelled;
         if (border.any() && mesh.weldByDistance(border, params.weldThreshold)) {
             dropCollapsedFaces(mesh);
             dropRepeatedFaces(mesh);
-            if (mesh.numFaces() == 0) return false;
+            if (mesh.numFaces() == 0) return Repair::Failed;
         }
+        if (cancelled()) return Repair::Cancelled;
     }
-    const VNOrientation orientation = orientShells(mesh);
-    if (orientation.ambiguous) return false;
-    if (orientation.closed) return true;
-    if (!params.cap) return false;
+    const VNOrientation orientation = orientShells(mesh, {.cancelled = cancelled});
+    if (orientation.cancelled) return Repair::Cancelled;
+    if (orientation.ambiguous) return Repair::Failed;
+    if (orientation.closed) return Repair::Closed;
+    if (!params.cap) return Repair::Failed;
     // The caps wind as their rims do, so a shell that only they close may still face inward. Each
     // sheet parted at a crowded edge is capped on its own: a cap across two that lie within the
     // tolerance of one plane would close the sliver between them and drop their inner sides.
@@ -91,9 +97,16 @@ bool repairInput(VNMesh& mesh, const RepairParams& params) {
                                 .angle = params.relativeError};
     mesh.buildEdges();
     CapWorkspace workspace;
-    return mesh.capPlanes({.keep = ContentAttributes, .partOfVertex = orientation.partOfVertex},
-                          tolerances, workspace) &&
-           orientShells(mesh, {.partSheets = false}).closed;
+    const bool capped = mesh.capPlanes({.keep = ContentAttributes,
+                                        .partOfVertex = orientation.partOfVertex,
+                                        .cancelled = cancelled},
+                                       tolerances, workspace);
+    if (cancelled()) return Repair::Cancelled;
+    if (!capped) return Repair::Failed;
+    const VNOrientation reoriented =
+        orientShells(mesh, {.partSheets = false, .cancelled = cancelled});
+    if (reoriented.cancelled) return Repair::Cancelled;
+    return reoriented.closed ? Repair::Closed : Repair::Failed;
 }
 
 }  // namespace Vitrane::VNShatter

@@ -6,6 +6,8 @@ class VNMesh;
 
 namespace Vitrane::VNShatter {
 
+class Progress;
+
 struct RepairParams {
     bool orient = false;  ///< Wind and part the shells so that they bound volumes; nothing else is
                           ///< done without it.
@@ -21,10 +23,15 @@ bool isUsableInput(const VNMesh& mesh);
 /// The tolerance of all geometric tests: `relativeError` of the shortest edge that has a length.
 float absoluteTolerance(const VNMesh& mesh, float relativeError);
 
+enum class Repair {
+    Closed,     ///< The mesh came out closed and facing out of its solid.
+    Failed,     ///< Some of it stays open, its sheets meet at crowded edges in no way that closes
+                ///< them, or no face is left.
+    Cancelled,  ///< Asked to stop; the mesh is half repaired.
+};
+
 /// Welds the open edges' ends at most once, then winds and parts the shells, then caps at most once
-/// what is still open. True when the mesh comes out closed and facing out of its solid; false when
-/// some of it stays open, when its sheets meet at crowded edges in no way that closes them, or when
-/// no face is left.
-bool repairInput(VNMesh& mesh, const RepairParams& params);
+/// what is still open. Heeds a cancel within each of these steps.
+Repair repairInput(VNMesh& mesh, const RepairParams& params, Progress& progress);
 
 }  // namespace Vitrane::VNShatter

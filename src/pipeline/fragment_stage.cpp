@@ -97,7 +97,8 @@ SliceResult carveFragments(VNShatter& engine, const ParamReader& read, Progress&
     const auto hasShape = [](const ShatterElement* e) { return e->neighbourCount() > 0; };
     if (std::ranges::none_of(elements, hasShape) ||
         !isUsableFrame(params.toMesh, engine.latticeBox) ||
-        !classifyElements(input, elements, params.toMesh, params.tolerances.length, progress)) {
+        !classifyElements(input, elements, params.toMesh, params.tolerances.length,
+                          engine.input.insideRule, progress)) {
         throw CancelFragmentException();
     }
     // The slicing heeds a press of Escape from its own start on, and not one that came before.

@@ -1,5 +1,8 @@
+#include "engine/bridge/exceptions.h"
 #include "engine/bridge/host_bridge.h"
+#include "engine/bridge/status_line.h"
 #include "engine/input_repair.h"
+#include "engine/progress.h"
 #include "geometry/parallel.h"
 #include "pipeline/shatter.h"
 
@@ -32,8 +35,16 @@ bool VNShatter::PreShatter(Host::TimeValue t, Host::Interval objectValidity) {
 
     VNMesh& mesh = input.mesh = extData.toVNMesh();
     const RepairParams params = readRepairParams(ParamReader(*owner, t));
-    if (!isUsableInput(mesh) || !repairInput(mesh, params)) return false;
+    if (!isUsableInput(mesh)) return false;
+    ArmEscapeCheck();
+    Progress progress({}, IsEscapePressed);
+    switch (repairInput(mesh, params, progress)) {
+        case Repair::Closed: break;
+        case Repair::Failed: return false;
+        case Repair::Cancelled: throw CancelFragmentException();
+    }
 
+    input.insideRule = params.orient ? InsideRule::Winding : InsideRule::OddCrossings;
     guardedParallelFor(0, mesh.numFaces(),
                        [&](int f) { mesh.face(f).shatterData() = {.sourceFace = f}; });
     mesh.buildTriangleTree(true);

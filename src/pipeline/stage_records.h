@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "damage_clusters/clusters/cluster_level.h"
+#include "engine/classify.h"
 #include "geometry/mesh/mesh.h"
 #include "platform/host/maths/interval.h"
 
@@ -15,6 +16,8 @@ struct InputData {
     Host::Interval validity = Host::NEVER;
     /// Repaired, every face tagged with its own index, the triangle tree built.
     VNMesh mesh{0};
+    /// A repaired mesh faces out of its solids, so that solids within solids count as inside.
+    InsideRule insideRule = InsideRule::OddCrossings;
 
     void invalidate() { validity = Host::NEVER; }
 };

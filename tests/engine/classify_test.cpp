@@ -37,6 +37,35 @@ TEST(Classify, RaysThatGrazeEdgesAndCornersStillTellInsideFromOutside) {
     }
 }
 
+TEST(Classify, TheWindingRuleHoldsSolidsWithinSolids) {
+    // A box of 40 within one of 100, facing out as the outer one does, or in as a cavity does.
+    const auto nested = [](bool cavity) {
+        Host::Mesh inner = makeBox({40, 40, 40});
+        if (cavity) {
+            for (Host::Face& face : inner.faces) std::swap(face.v[1], face.v[2]);
+        }
+        VNMesh mesh = toVNMesh(makeBox());
+        mesh.append(toVNMesh(inner));
+        mesh.buildTriangleTree();
+        return mesh;
+    };
+    const struct {
+        bool cavity;
+        InsideRule rule;
+        bool middleInside;
+    } cases[] = {{false, InsideRule::Winding, true},
+                 {false, InsideRule::OddCrossings, false},
+                 {true, InsideRule::Winding, false},
+                 {true, InsideRule::OddCrossings, false}};
+    for (const auto& [cavity, rule, middleInside] : cases) {
+        const VNMesh mesh = nested(cavity);
+        InsideTest inside(mesh, rule);
+        EXPECT_EQ(inside.contains({1, 2, 3}), middleInside) << cavity << " " << int(rule);
+        EXPECT_TRUE(inside.contains({40, 2, 3})) << cavity << " " << int(rule);
+        EXPECT_FALSE(inside.contains({60, 2, 3})) << cavity << " " << int(rule);
+    }
+}
+
 TEST(Classify, AnElementIsCutByWhateverEntersIt) {
     const auto at = [](Host::Mesh mesh, float x) {
         return transformed(std::move(mesh), Host::TransMatrix({x, 3, 5}));
@@ -56,7 +85,8 @@ TEST(Classify, AnElementIsCutByWhateverEntersIt) {
     Progress uncancelled;
     const auto cells = *computeCells(seeds, {VNPoint3(-10), VNPoint3(10)}, uncancelled);
     for (const auto& [name, mesh, flags] : cases) {
-        ASSERT_TRUE(classifyElements(withTree(mesh), cells.span(), {}, 1e-3f, uncancelled));
+        ASSERT_TRUE(classifyElements(withTree(mesh), cells.span(), {}, 1e-3f,
+                                     InsideRule::OddCrossings, uncancelled));
         EXPECT_EQ(cells[0].isCut(), flags == ElementCut) << name;
         EXPECT_EQ(cells[0].isOutside(), flags == ElementOutside) << name;
         EXPECT_TRUE(cells[1].isOutside()) << "a seed without a cell";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/objects/tri_object.h"
+#include "platform/windows/keyboard.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
 #include "support/studio.h"
@@ -176,6 +177,24 @@ TEST(PreShatter, TurnsAndPartsTheInputSoThatThePiecesHoldItsSolid) {
             EXPECT_NEAR(figures.outerArea, outerArea, 1e-4 * outerArea);
         }
     }
+}
+
+TEST(PreShatter, EscapeStopsTheRepairAndTheNextEvaluationRepairsAfresh) {
+    // A box with a face turned and a corner torn too wide to weld, so that it is turned and capped.
+    const Host::Mesh input = turned(tornBox(1), [](int f) { return f == 3; });
+    Studio studio;
+    const Subject subject = studio.apply(studio.addNode(input));
+    Studio::host().ReplacePrompt("");
+    Win::pressKey(Win::Key::Escape);
+    const Host::Mesh stopped = subject.evaluate();
+    Win::releaseKey(Win::Key::Escape);
+    EXPECT_EQ(studio.prompt(), "The Fragment process aborted");
+    EXPECT_EQ(stopped.getNumFaces(), 12);
+
+    const Host::Mesh repaired = subject.evaluate();
+    EXPECT_EQ(repaired.getNumFaces(), 14);
+    EXPECT_EQ(measure(repaired).openPieces, 0);
+    EXPECT_NEAR(measure(repaired).volume, 1e6, 1e-3 * 1e6);
 }
 
 TEST(PreShatter, TheToleranceFollowsTheShortestEdgeThatHasALength) {

@@ -40,6 +40,7 @@ public:
           faceFlags_(options.faceFlags),
           kept_(options.keep & mesh.content()),
           tolerances_(tolerances),
+          cancelled_(options.cancelled),
           workspace_(workspace),
           oldFaces_(mesh.numFaces()) {}
 
@@ -49,6 +50,7 @@ public:
         VNCap& cap = workspace_.cap;
         borderLoopsOnPlane(mesh_, normal, loops, chosen, cap);
         for (const VNCapGroup& group : cap.groups()) {
+            if (cancelled_ && cancelled_()) return;
             const float sign = group.clockwise ? -1 : 1;
             if (const int first = buildCap(cap, group); first >= 0) {
                 finishFaces(first, normal * sign, offset * sign);
@@ -126,6 +128,7 @@ private:
     std::uint32_t faceFlags_;
     std::uint32_t kept_;
     Tolerances tolerances_;
+    const std::function<bool()>& cancelled_;
     CapWorkspace& workspace_;
     int oldFaces_;
 };

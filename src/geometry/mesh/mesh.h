@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <source_location>
@@ -85,6 +86,8 @@ struct VNCapOptions {
     /// When given, by vertex: loops whose first vertices lie in different parts are never capped
     /// together, so that no cap joins two parts. Loops do not cross parts that share no vertex.
     std::span<const int> partOfVertex;
+    /// Asked between one cap and the next; once it says true, the rest stays open.
+    std::function<bool()> cancelled;
 };
 
 /// The indexed triangle mesh on which every stage works.
