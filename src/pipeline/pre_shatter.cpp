@@ -1,3 +1,4 @@
+#include "engine/bridge/exceptions.h"
 #include "engine/bridge/host_bridge.h"
 #include "engine/input_repair.h"
 #include "geometry/parallel.h"
@@ -33,13 +34,21 @@ bool VNShatter::PreShatter(Host::TimeValue t, Host::Interval objectValidity) {
     VNMesh& mesh = input.mesh = extData.toVNMesh();
     const RepairParams params = readRepairParams(ParamReader(*owner, t));
     if (!isUsableInput(mesh) || !repairInput(mesh, params)) return false;
+    const float tolerance = absoluteTolerance(mesh, params.relativeError);
+    // Sheets without thickness would come out as pieces of no volume. Unrepaired, the input is
+    // cut as it stands.
+    if (params.orient && !boundsVolume(mesh, tolerance)) {
+        InputMeshException refusal;
+        refusal.reason = "it bounds no volume; give sheets a thickness";
+        throw refusal;
+    }
 
     guardedParallelFor(0, mesh.numFaces(),
                        [&](int f) { mesh.face(f).shatterData() = {.sourceFace = f}; });
     mesh.buildTriangleTree(true);
 
     const OwnWrites own(*owner);
-    PBSetFloat(*owner, Param::abs_err, t, absoluteTolerance(mesh, params.relativeError));
+    PBSetFloat(*owner, Param::abs_err, t, tolerance);
     input.validity = objectValidity;
     validity &= objectValidity;
     return true;
