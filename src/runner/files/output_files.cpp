@@ -59,7 +59,7 @@ constexpr int spellMilliseconds = 20;
 
 bool isStandardOutput(const fs::path& file) {
     struct stat named, output;
-    return stat(file.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &output) == 0 &&
+    return stat(file.c_str(), &named) == 0 && fstat(standardOutput(), &output) == 0 &&
            named.st_dev == output.st_dev && named.st_ino == output.st_ino;
 }
 

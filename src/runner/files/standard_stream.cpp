@@ -30,8 +30,12 @@ StandardOutputForFiles::~StandardOutputForFiles() {
     keptOutput = -1;
 }
 
+int standardOutput() {
+    return keptOutput >= 0 ? keptOutput : STDOUT_FILENO;
+}
+
 int openStandardOutput() {
-    return fcntl(keptOutput >= 0 ? keptOutput : STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    return fcntl(standardOutput(), F_DUPFD_CLOEXEC, 0);
 }
 
 }  // namespace Vitrane::Runner

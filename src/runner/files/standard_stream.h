@@ -21,7 +21,11 @@ public:
     StandardOutputForFiles& operator=(const StandardOutputForFiles&) = delete;
 };
 
-/// A new descriptor of standard output as the process was given it; negative on failure.
+/// Standard output as the process was given it, which the files keep for themselves while a
+/// `StandardOutputForFiles` lives.
+int standardOutput();
+
+/// A new descriptor of `standardOutput()`; negative on failure.
 int openStandardOutput();
 
 }  // namespace Vitrane::Runner
