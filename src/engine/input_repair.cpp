@@ -6,6 +6,7 @@
 
 #include "engine/progress.h"
 #include "geometry/cutting/workspaces.h"
+#include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 #include "geometry/mesh/orientation.h"
 #include "geometry/parallel.h"
@@ -47,6 +48,12 @@ void dropRepeatedFaces(VNMesh& mesh) {
     }
     if (repeated.any()) mesh.deleteFacesAndOrphans(repeated);
 }
+
+/// The signed volume that faces bound, and their area.
+struct VolumeAndArea {
+    double volume = 0;
+    double area = 0;
+};
 
 }  // namespace
 
@@ -107,6 +114,28 @@ Repair repairInput(VNMesh& mesh, const RepairParams& params, Progress& progress)
         orientShells(mesh, {.partSheets = false, .cancelled = cancelled});
     if (reoriented.cancelled) return Repair::Cancelled;
     return reoriented.closed ? Repair::Closed : Repair::Failed;
+}
+
+bool boundsVolume(const VNMesh& mesh, float tolerance) {
+    if (mesh.numVertices() == 0) return false;
+    // Measured from a point of the mesh, in double precision: far from the origin, the volumes of
+    // the cones to it would hide a thin solid in their rounding.
+    const Point3d origin = mesh.position(0);
+    const auto addFace = [&](VolumeAndArea& sum, int f) {
+        const VNFace& face = mesh.face(f);
+        if (face.isDeleted()) return;
+        const Point3d a = Point3d(mesh.position(face.v[0])) - origin;
+        const Point3d b = Point3d(mesh.position(face.v[1])) - origin;
+        const Point3d c = Point3d(mesh.position(face.v[2])) - origin;
+        sum.volume += a.dot(b.cross(c)) / 6;
+        sum.area += areaVector(a, b, c).length() / 2;
+    };
+    const auto join = [](VolumeAndArea& sum, VolumeAndArea&& other) {
+        sum.volume += other.volume;
+        sum.area += other.area;
+    };
+    const VolumeAndArea total = guardedReduce(0, mesh.numFaces(), VolumeAndArea{}, addFace, join);
+    return total.volume > total.area * tolerance;
 }
 
 }  // namespace Vitrane::VNShatter

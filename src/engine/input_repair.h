@@ -34,4 +34,10 @@ enum class Repair {
 /// what is still open. Heeds a cancel within each of these steps.
 Repair repairInput(VNMesh& mesh, const RepairParams& params, Progress& progress);
 
+/// Whether the shells together bound more than a negligible volume: more than their area times
+/// `tolerance`, so that sheets of no thickness, a lone triangle or faces of no area do not pass
+/// for a solid, on any scale. Wants the shells facing out of their solid, as `repairInput` leaves
+/// them. Ignores deleted faces. Equal on any number of threads.
+bool boundsVolume(const VNMesh& mesh, float tolerance);
+
 }  // namespace Vitrane::VNShatter

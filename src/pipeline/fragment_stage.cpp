@@ -133,6 +133,26 @@ void registerFragments(VNShatter& engine) {
     engine.clustering.root.addCluster().setElements(std::move(fragments));
 }
 
+/// Of `fragment_type`: a type with a name and no elements, which only a script chooses.
+constexpr int elementlessType = 2;
+
+/// A script can store any number in a type parameter. One that names no type ends the stage with
+/// the parameter and the number, where it would otherwise give nothing or abort without a reason.
+void refuseUnnamedType(const FragmentData& data) {
+    const auto refuse = [](const char* parameter, int value) {
+        throw CancelFragmentException("The Fragment process aborted: " + std::string(parameter) +
+                                      " is " + std::to_string(value) + ", which names no type");
+    };
+    if (data.isTetra() && !data.tetraType()) refuse("tetra_type", data.subType);
+    if (data.type == FragmentType::PointCloud && !data.voronoiType()) {
+        refuse("voronoi_type", data.subType);
+    }
+    const int type = static_cast<int>(data.type);
+    if (!data.isTetra() && data.type != FragmentType::PointCloud && type != elementlessType) {
+        refuse("fragment_type", type);
+    }
+}
+
 void recomputeFragments(VNShatter& engine, Host::TimeValue t) {
     const ScopedPrompt prompt(progressText());
     const ParamReader read(*engine.owner, t);
@@ -147,10 +167,11 @@ void recomputeFragments(VNShatter& engine, Host::TimeValue t) {
     result.fragmentCount = 0;
     engine.indexLists = {};
     ArmEscapeCheck();
+    refuseUnnamedType(data);
     if (data.estimateElementCount() > readElementLimit(read)) throw MaxTetRestrictException();
     if (data.estimateElementCount() > data.affordableElementCount()) throw OutOfMemoryException();
 
-    // A type that has no name has no elements either, and that is no error.
+    // The elementless type gives an empty mesh, and that is no error.
     if (data.isTetra() || data.type == FragmentType::PointCloud) {
         Progress progress(showPercent, IsEscapePressed);
         if (!result.verticesValidity.contains(t)) buildElements(engine, read, progress);

@@ -43,6 +43,14 @@ bool VNShatter::PreShatter(Host::TimeValue t, Host::Interval objectValidity) {
         case Repair::Failed: return false;
         case Repair::Cancelled: throw CancelFragmentException();
     }
+    const float tolerance = absoluteTolerance(mesh, params.relativeError);
+    // Sheets without thickness would come out as pieces of no volume. Unrepaired, the input is
+    // cut as it stands.
+    if (params.orient && !boundsVolume(mesh, tolerance)) {
+        InputMeshException refusal;
+        refusal.reason = "it bounds no volume; give sheets a thickness";
+        throw refusal;
+    }
 
     input.insideRule = params.orient ? InsideRule::Winding : InsideRule::OddCrossings;
     guardedParallelFor(0, mesh.numFaces(),
@@ -50,7 +58,7 @@ bool VNShatter::PreShatter(Host::TimeValue t, Host::Interval objectValidity) {
     mesh.buildTriangleTree(true);
 
     const OwnWrites own(*owner);
-    PBSetFloat(*owner, Param::abs_err, t, absoluteTolerance(mesh, params.relativeError));
+    PBSetFloat(*owner, Param::abs_err, t, tolerance);
     input.validity = objectValidity;
     validity &= objectValidity;
     return true;

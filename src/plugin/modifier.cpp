@@ -19,6 +19,9 @@
 namespace Vitrane::VNShatter {
 namespace {
 
+/// As long as the Fragment stage shows why it aborted.
+constexpr int reasonPromptMilliseconds = 5000;
+
 VNBBox toVNBBox(const Host::Box3& box) {
     return {ToVNPoint3(box.pmin), ToVNPoint3(box.pmax)};
 }
@@ -142,6 +145,10 @@ void VitraneShatter::runEngine(Host::TimeValue t, VNShatter& engine, Host::Mesh&
         engine.output()->toMaxMesh(mesh);
     } catch (const InputMeshException& error) {
         ReplacePrompt(error.message);
+        // The message stands on the line, and for a while the reason beside it.
+        if (!error.reason.empty()) {
+            DisplayTempPrompt(error.message + ": " + error.reason, reasonPromptMilliseconds);
+        }
     } catch (const ModBoxException& error) {
         ReplacePrompt(error.message);
     } catch (const MaxTetRestrictException& error) {

@@ -7,7 +7,11 @@ enum ExitStatus {
     exitGaveUp = 1,
     exitBadInput = 2,
     exitInternal = 3,
-    exitCancelled = 130
+    // Cancelled: by the terminal's loss, by Ctrl-C or Escape, or by a request to terminate. As a
+    // shell reports a process that such a signal ended.
+    exitHungUp = 129,
+    exitCancelled = 130,
+    exitTerminated = 143
 };
 
 }  // namespace Vitrane::Runner

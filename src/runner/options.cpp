@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <span>
@@ -78,6 +79,19 @@ std::filesystem::path parsePath(const std::string& option, const std::string& te
     return text;
 }
 
+/// A name without an extension, such as a device's, is taken for OBJ; one that ends in that of
+/// another format would get OBJ text under a name that promises something else.
+std::filesystem::path parseObjOutput(const std::string& option, const std::string& text) {
+    std::filesystem::path path = parsePath(option, text);
+    std::string extension = path.extension().string();
+    std::ranges::transform(extension, extension.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (!extension.empty() && extension != ".obj") {
+        throw InputError(option + ": " + quote(text) + ": only OBJ is written");
+    }
+    return path;
+}
+
 void declareOptions(CLI::App& app, Options& options) {
     using Text = const std::string&;
     const auto value = [&](Text name, Text syntax, Text help, std::function<void(Text)> take) {
@@ -94,11 +108,13 @@ void declareOptions(CLI::App& app, Options& options) {
     auto* input =
         file("INPUT", "FILE.obj", "The mesh, - for standard input; without one, a built-in sample",
              options.input);
-    file("-o,--output", "FILE.obj", "Writes the result, - to standard output", options.output);
+    value("-o,--output", "FILE.obj", "Writes the result as OBJ, - to standard output",
+          [&](Text text) { options.output = parseObjOutput("--output", text); });
     repeatable("--set", "NAME=VALUE", "Sets a parameter; switches take 0 or 1",
                [&](Text text) { options.settings.push_back(parseSetting(text)); });
     app.add_flag("--list", options.list,
                  "Prints the parameters: name, type, default, range, label and choices");
+    app.add_flag("--version", options.version, "Prints the version that the panel shows");
     repeatable("--gizmo", gizmoSyntax,
                "Moves, turns (degrees) and scales a gizmo from its fitted place: " +
                    levelList(firstGizmoLevel),
@@ -141,7 +157,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv) {
     CLI::App app("Vitrane Shatter breaks a mesh into closed fragments.", "vitrane");
     app.footer(
         "Exit status: 0 done, 1 the modifier gave up, 2 a bad option or file, 3 an internal error, "
-        "130 cancelled.");
+        "130 cancelled (129 on a hang-up, 143 on a request to terminate).");
     declareOptions(app, options);
     try {
         app.parse(argc, argv);

@@ -37,6 +37,7 @@ struct Options {
     std::vector<std::filesystem::path> sources;
 
     bool list = false;
+    bool version = false;
     bool explode = false;
     bool snapshot = false;
     int level = objectLevel;

@@ -128,6 +128,18 @@ std::string unknownParameter(const Host::ParamBlockDesc2& desc, std::string_view
     return message + (closest.empty() ? "" : "; ") + "see --list";
 }
 
+/// The choices of a parameter, each value with its label, e.g. "0 Tetrahedron, 1 Point Cloud".
+/// Empty when it has none.
+std::string choiceList(const Host::ParamDef& parameter, const std::vector<Choice>& choices) {
+    std::string list;
+    for (const Choice& choice : choices) {
+        if (choice.parameter != parameter.name) continue;
+        list.append(list.empty() ? "" : ", ").append(numberText(choice.value, parameter.type));
+        if (!choice.label.empty()) list.append(" " + choice.label);
+    }
+    return list;
+}
+
 }  // namespace
 
 const Host::ParamDef& findParameter(const Host::ParamBlockDesc2& desc, std::string_view name) {
@@ -162,6 +174,19 @@ std::string clampNote(const Host::ParamBlockDesc2& desc, const Assignment& assig
            (parameter.range ? rangeText(parameter) : "range") + "; using " + text(used);
 }
 
+std::string choiceFault(const Host::ParamDef& parameter, const Host::PB2Value& value,
+                        const std::vector<Choice>& choices) {
+    const int* number = std::get_if<int>(&value);
+    const std::string list = choiceList(parameter, choices);
+    if (!number || list.empty()) return {};
+    const auto chosen = [&](const Choice& choice) {
+        return choice.parameter == parameter.name && choice.value == *number;
+    };
+    if (std::ranges::any_of(choices, chosen)) return {};
+    return std::string(parameter.name) + '=' + numberText(*number, parameter.type) +
+           " is none of " + list;
+}
+
 void listParameters(const Host::ParamBlockDesc2& desc, const std::vector<Choice>& choices,
                     std::ostream& out) {
     constexpr int paddedColumns = 4;
@@ -170,12 +195,8 @@ void listParameters(const Host::ParamBlockDesc2& desc, const std::vector<Choice>
     for (const Host::ParamDef& parameter : desc.params()) {
         std::string label =
             Win::LoadString(desc.classDesc().HInstance(), parameter.nameId).value_or(none);
-        std::string_view separator = ": ";
-        for (const Choice& choice : choices) {
-            if (choice.parameter != parameter.name) continue;
-            label.append(separator).append(numberText(choice.value, parameter.type));
-            if (!choice.label.empty()) label.append(" " + choice.label);
-            separator = ", ";
+        if (const std::string list = choiceList(parameter, choices); !list.empty()) {
+            label.append(": " + list);
         }
         rows.push_back({std::string(parameter.name), typeName(parameter.type),
                         defaultText(parameter), rangeText(parameter), label});

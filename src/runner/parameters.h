@@ -30,6 +30,11 @@ Assignment parseAssignment(const Host::ParamBlockDesc2& desc, const Setting& set
 std::string clampNote(const Host::ParamBlockDesc2& desc, const Assignment& assignment,
                       const Host::PB2Value& used);
 
+/// Says that a value is none of the parameter's choices, e.g. "fragment_type=7 is none of
+/// 0 Tetrahedron, 1 Point Cloud". Empty when it is one of them, or when the parameter has none.
+std::string choiceFault(const Host::ParamDef& parameter, const Host::PB2Value& value,
+                        const std::vector<Choice>& choices);
+
 /// One line for each parameter: name, type, default, range, label, and then its choices, each
 /// value with its label. A dash stands for none.
 void listParameters(const Host::ParamBlockDesc2& desc, const std::vector<Choice>& choices,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include <oneapi/tbb/global_control.h>
@@ -27,6 +28,7 @@
 #include "runner/terminal/interrupt.h"
 #include "runner/terminal/status_line.h"
 #include "runner/text.h"
+#include "runner/version.h"
 
 namespace Vitrane::Runner {
 namespace {
@@ -115,25 +117,34 @@ void run(Options options) {
                                           std::min(options.threads.value_or(cores), cores));
     const Host::PluginLibrary library(libraryPath("libvitrane_plugin.so"));
     Host::ClassDesc2& modifierClass = *library.classes().front();
-    if (options.list) {
-        listParameters(*modifierClass.paramBlockDescs().front(), rolloutChoices(modifierClass),
-                       std::cout);
+    if (options.version) {
+        std::cout << modifierClass.ClassName() << ' ' << panelVersion(modifierClass) << '\n';
         return;
     }
+    const std::vector<Choice> choices = rolloutChoices(modifierClass);
+    if (options.list) {
+        listParameters(*modifierClass.paramBlockDescs().front(), choices, std::cout);
+        return;
+    }
+    // The modifier that showed the choices goes with its node.
+    Host::GetCOREInterface()->Reset();
 
     if (usesSample(options)) addSampleDefaults(options);
-    OutputFiles::checkWritable(filesWritten(options));
+    const std::vector<fs::path> outputs = filesWritten(options);
+    OutputFiles::checkWritable(outputs);
+    const bool streams = std::ranges::any_of(outputs, namesStandardStream);
+    std::optional<StandardOutputForFiles> standardOutput;
+    if (streams) standardOutput.emplace();
     Results results;
     {  // The status line is finished before the report starts.
         StatusLine statusLine;
-        results = shatter(options, readSetup(options, modifierClass, statusLine), statusLine);
+        results =
+            shatter(options, readSetup(options, modifierClass, choices, statusLine), statusLine);
         writeFiles(options, results, statusLine);
     }
 
     // Nothing may follow a file on standard output.
-    const std::vector<fs::path> outputs = filesWritten(options);
-    std::ostream& report =
-        std::ranges::any_of(outputs, namesStandardStream) ? std::cerr : std::cout;
+    std::ostream& report = streams ? std::cerr : std::cout;
     if (usesSample(options)) {
         report << "Shattered the built-in sample, a vase.\n";
         for (const fs::path& file : outputs) report << "Wrote " << file.string() << '\n';
@@ -145,7 +156,7 @@ ExitStatus complain(const std::string& message, ExitStatus status) {
     // Whatever fails after Ctrl-C, such as a read that it cut short, fails because of it.
     const bool cancelled = wasInterrupted();
     std::cerr << "vitrane: " + (cancelled ? "cancelled" : oneLine(message)) + '\n';
-    return cancelled ? exitCancelled : status;
+    return cancelled ? cancelledStatus() : status;
 }
 
 }  // namespace

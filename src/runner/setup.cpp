@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "platform/host/scene/interface.h"
 #include "platform/host/scene/scene_file.h"
@@ -49,14 +50,22 @@ Host::INode& addNode(std::shared_ptr<Host::Object> object, const std::string& na
     return node;
 }
 
-/// Those of the libraries that the file names, beside it. Files often travel without theirs, so a
-/// library that cannot be read defines nothing.
-MaterialDefinitions readMaterials(const fs::path& file, const ObjContent& content) {
+/// Those of the libraries that the file names, beside it, with their pictures named as seen from
+/// the folder of `output`. Files often travel without their libraries, so one that cannot be read
+/// defines nothing, and is told once.
+MaterialDefinitions readMaterials(const fs::path& file, const ObjContent& content,
+                                  const fs::path& output, StatusLine& statusLine) {
     MaterialDefinitions definitions;
+    std::set<std::string> told;
     for (const std::string& library : content.materialLibraries) {
+        const fs::path path = file.parent_path() / library;
         try {
-            definitions.merge(parseMaterialLibrary(readBytes(file.parent_path() / library)));
-        } catch (const InputError&) {
+            definitions.merge(relocatePictures(parseMaterialLibrary(readBytes(path)),
+                                               path.parent_path(), output.parent_path()));
+        } catch (const InputError& error) {
+            if (told.insert(library).second) {
+                statusLine.note(std::string(error.what()) + "; the default materials stand in");
+            }
         }
     }
     return definitions;
@@ -70,10 +79,29 @@ Host::INode& addInputNode(const Options& options, MaterialDefinitions& materials
         return addNode(Host::CreateNewTriObject(std::move(mesh)), "sample");
     }
     const ObjContent content = importObj(options.input, statusLine);
-    materials = readMaterials(options.input, content);
+    materials = readMaterials(options.input, content, options.output, statusLine);
     Host::INode& node = addNode(Host::CreateNewTriObject(toMesh(content)), options.input.stem());
     node.SetMtl(std::make_shared<Host::Mtl>(Host::Mtl{content.materialNames}));
     return node;
+}
+
+/// Refuses a value of the loaded modifier that is none of its parameter's choices, unless a
+/// setting replaces it.
+void checkLoadedChoices(const fs::path& file, const Setup& setup,
+                        const std::vector<Choice>& choices) {
+    const Host::IParamBlock2& block = *setup.modifier->GetParamBlock();
+    for (const Host::ParamDef& parameter : block.GetDesc().params()) {
+        if (std::ranges::count(setup.assignments, parameter.name, &Assignment::parameter) > 0) {
+            continue;
+        }
+        Host::Interval valid;
+        const std::optional<Host::PB2Value> value =
+            block.GetValue(parameter.id, host().GetTime(), valid);
+        if (!value) continue;
+        if (const std::string fault = choiceFault(parameter, *value, choices); !fault.empty()) {
+            throw InputError(file, fault);
+        }
+    }
 }
 
 /// Loads a scene, and gives its first modifier of the class.
@@ -119,14 +147,22 @@ void applyEarlySettings(const Setup& setup, Artist& artist, const Tell& tell) {
 
 }  // namespace
 
-Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass, StatusLine& statusLine) {
+Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass,
+                const std::vector<Choice>& choices, StatusLine& statusLine) {
     Setup setup{.loaded = !options.load.empty(), .gizmos = options.gizmos};
+    const Host::ParamBlockDesc2& desc = *modifierClass.paramBlockDescs().front();
     for (const Setting& setting : options.settings) {
-        setup.assignments.push_back(
-            parseAssignment(*modifierClass.paramBlockDescs().front(), setting));
+        const Assignment& assignment =
+            setup.assignments.emplace_back(parseAssignment(desc, setting));
+        const std::string fault =
+            choiceFault(findParameter(desc, assignment.parameter), assignment.value, choices);
+        if (!fault.empty()) throw InputError("--set " + fault);
     }
 
-    if (setup.loaded) setup.modifier = loadScene(options.load, modifierClass);
+    if (setup.loaded) {
+        setup.modifier = loadScene(options.load, modifierClass);
+        checkLoadedChoices(options.load, setup, choices);
+    }
     if (options.scale) host().SetImportScale(*options.scale);
     if (!setup.loaded) {
         setup.modifier = modifierClass.Create();

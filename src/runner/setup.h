@@ -8,6 +8,7 @@
 #include "platform/host/objects/texmap.h"
 #include "platform/host/plugins/class_desc.h"
 #include "runner/artist.h"
+#include "runner/choices.h"
 #include "runner/files/materials.h"
 #include "runner/options.h"
 #include "runner/parameters.h"
@@ -30,8 +31,11 @@ struct Setup {
 };
 
 /// Reads every file and setting and fills the host's scene, so that whatever is wrong with them
-/// shows before any work is done. Large files show their progress. Throws `InputError`.
-Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass, StatusLine& statusLine);
+/// shows before any work is done: a value that is none of its parameter's `choices` too, whether
+/// set or loaded. Large files show their progress, and a material library that cannot be read is
+/// told. Throws `InputError`.
+Setup readSetup(const Options& options, Host::ClassDesc2& modifierClass,
+                const std::vector<Choice>& choices, StatusLine& statusLine);
 
 /// Lets a first evaluation fit the defaults, with the stages off, and makes the settings around it
 /// in such an order that none is overwritten and no stage has to run twice.

@@ -181,7 +181,9 @@ TEST(Fragment, CutsDoNotMultiplyFacesWithoutArea) {
     constexpr int cells = 100;
     const Host::Mesh line = transformed(makeSphere(50, 12), Host::ScaleMatrix({1, 0, 0}));
     Studio studio;
-    const Subject subject = studio.shatter(line, VoronoiType::Random, {{voronoi_irr_num, cells}});
+    // Repaired, a mesh that bounds no volume would be refused; as it stands, it is cut.
+    const Subject subject = studio.shatter(line, VoronoiType::Random,
+                                           {{voronoi_irr_num, cells}, {mesh_pre_shatter, 0}});
     EXPECT_LT(subject.evaluate().getNumFaces(), 3 * cells * line.getNumFaces());
     EXPECT_EQ(studio.prompt(), done);
 }
@@ -256,7 +258,7 @@ TEST(Fragment, TheLastMessageNamesEveryStageThatRan) {
     EXPECT_EQ(studio.prompt(), "Fragment, Damage and Clustering is done.");
 }
 
-TEST(Fragment, NothingToCutWithAbortsButAnUnnamedTypeIsNoError) {
+TEST(Fragment, NothingToCutWithAbortsButTheElementlessTypeIsNoError) {
     Studio studio;
     const Subject subject = studio.shatter(makeBox(), VoronoiType::Custom);
     EXPECT_EQ(subject.evaluate().getNumFaces(), 12);
@@ -270,6 +272,34 @@ TEST(Fragment, NothingToCutWithAbortsButAnUnnamedTypeIsNoError) {
     subject.set({{fragment_type, 2}, {fragment_go, 1}});
     EXPECT_EQ(subject.evaluate().getNumFaces(), 0);
     EXPECT_EQ(studio.prompt(), done);
+}
+
+TEST(Fragment, ANumberThatNamesNoTypeAbortsWithItsParameter) {
+    const struct {
+        Settings settings;
+        std::string reason;
+    } cases[] = {{{{fragment_type, 7}}, "fragment_type is 7"},
+                 {{{fragment_type, -1}}, "fragment_type is -1"},
+                 {{{tetra_type, 5}}, "tetra_type is 5"},
+                 {{{fragment_type, 1}, {voronoi_type, 9}}, "voronoi_type is 9"},
+                 // Only the type in use counts.
+                 {{{fragment_type, 1}, {tetra_type, 5}}, ""}};
+    for (const auto& [settings, reason] : cases) {
+        SCOPED_TRACE(reason);
+        Studio studio;
+        const Subject subject = studio.shatter(makeBox(), TetraType::Five);
+        subject.set(settings);
+        subject.set(fragment_go, 1);
+        const Host::Mesh output = subject.evaluate();
+        if (reason.empty()) {
+            EXPECT_EQ(studio.prompt(), done);
+            EXPECT_GT(output.getNumFaces(), 12);
+        } else {
+            EXPECT_EQ(studio.prompt(),
+                      std::string(aborted) + ": " + reason + ", which names no type");
+            EXPECT_EQ(output.getNumFaces(), 12);
+        }
+    }
 }
 
 /// 3,072 points with whole coordinates on one circle: the products of Gaussian primes, each taken

@@ -1,4 +1,7 @@
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -133,12 +136,6 @@ Host::Mesh finned(Host::Mesh mesh, float offPlane) {
 TEST(PreShatter, TurnsAndPartsTheInputSoThatThePiecesHoldItsSolid) {
     const Voxel diagonal[] = {{0, 0, 0}, {1, 1, 0}};
     const Host::Mesh cubes = makeVoxels(diagonal, 50);
-    Host::Mesh sheets;
-    sheets.verts = {{0, 0, 0}, {100, 0, 0}, {50, 100, 0}, {50, -100, 0}, {50, 0, 100}};
-    for (const int apex : {2, 3, 4}) sheets.faces.push_back({.v = {0, 1, apex}});
-    sheets.setNumVerts(5);
-    sheets.setNumFaces(3);
-
     // A sheet bounds the solid with both of its sides.
     const double fins = 2 * (50 * 20 + 50 * 35);
     const struct {
@@ -155,7 +152,6 @@ TEST(PreShatter, TurnsAndPartsTheInputSoThatThePiecesHoldItsSolid) {
                              });
                          }),
                   2 * 125e3, 2 * 6 * 2500},
-                 {"sheets on an edge", sheets, 0, 3 * 2 * 5000},
                  {"sheets on an edge of a box", finned(bareBox(), 10), 1e6, 6e4 + fins},
                  // Nearer one plane than the tolerance, a thousandth of the shortest edge.
                  {"sheets on an edge of a box, all but in one plane", finned(bareBox(), 0.02f), 1e6,
@@ -195,6 +191,56 @@ TEST(PreShatter, EscapeStopsTheRepairAndTheNextEvaluationRepairsAfresh) {
     EXPECT_EQ(repaired.getNumFaces(), 14);
     EXPECT_EQ(measure(repaired).openPieces, 0);
     EXPECT_NEAR(measure(repaired).volume, 1e6, 1e-3 * 1e6);
+}
+
+/// The faces `corners` of the points `verts`.
+Host::Mesh meshOf(std::vector<Host::Point3> verts, std::vector<std::array<int, 3>> corners) {
+    Host::Mesh mesh;
+    mesh.verts = std::move(verts);
+    for (const auto& face : corners) mesh.faces.push_back({.v = face});
+    mesh.setNumVerts(std::ssize(mesh.verts));
+    mesh.setNumFaces(std::ssize(mesh.faces));
+    return mesh;
+}
+
+Host::Mesh scaled(Host::Mesh mesh, float factor) {
+    for (Host::Point3& point : mesh.verts) point = point * factor;
+    return mesh;
+}
+
+TEST(PreShatter, AnInputThatBoundsNoVolumeIsRefusedWithTheReason) {
+    const Host::Mesh square =
+        meshOf({{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}}, {{0, 1, 2}, {0, 2, 3}});
+    const Host::Mesh sheets =
+        meshOf({{0, 0, 0}, {100, 0, 0}, {50, 100, 0}, {50, -100, 0}, {50, 0, 100}},
+               {{0, 1, 2}, {0, 1, 3}, {0, 1, 4}});
+    Host::Mesh point = makeBox();
+    for (Host::Point3& corner : point.verts) corner = {5, 5, 5};
+    const std::string why = std::string(refused) + ": it bounds no volume; give sheets a thickness";
+    const struct {
+        const char* name;
+        Host::Mesh input;
+        Settings settings;
+        bool passes;
+    } cases[] = {
+        {"a square", square, {}, false},
+        {"a small square", scaled(square, 1e-3f), {}, false},
+        {"a large square", scaled(square, 1e4f), {}, false},
+        {"a triangle", meshOf({{0, 0, 0}, {100, 0, 0}, {0, 100, 0}}, {{0, 1, 2}}), {}, false},
+        {"all corners at one point", point, {}, false},
+        {"sheets on an edge", sheets, {}, false},
+        // A slab a hundred times thinner than it is wide holds far more than the tolerance.
+        {"a thin slab", makeBox({100, 100, 1}), {}, true},
+        {"a square, unrepaired", square, {{mesh_pre_shatter, 0}}, true}};
+    Studio studio;
+    for (const auto& [name, input, settings, passes] : cases) {
+        SCOPED_TRACE(name);
+        const Subject subject = studio.apply(studio.addNode(input));
+        subject.set(settings);
+        Studio::host().ReplacePrompt("");
+        subject.evaluate();
+        EXPECT_EQ(studio.prompt() == why, !passes) << studio.prompt();
+    }
 }
 
 TEST(PreShatter, TheToleranceFollowsTheShortestEdgeThatHasALength) {

@@ -134,6 +134,8 @@ TEST_F(Program, ListsTheParameters) {
     EXPECT_THAT(outcome.out, ContainsRegex("\nvoronoi_irr_noise_type .*: 0 None, 1 Value, 2 "
                                            "Gradient, 3 Simplex, 4 Cellular\n"));
     EXPECT_THAT(run("--help").out, HasSubstr("--gizmo"));
+    // As the About rollout shows it.
+    EXPECT_THAT(run("--version").out, testing::MatchesRegex("Vitrane Shatter [0-9]+\\.[0-9]+\n"));
 }
 
 TEST_F(Program, SettingsOutliveTheFittingInAnyOrder) {
@@ -256,6 +258,23 @@ TEST_F(Program, ALoadedSceneGivesTheSameResultOnAnyThreads) {
                 HasSubstr("Mesh: 3\n"));
 }
 
+TEST_F(Program, OnlyOBJIsWrittenAndALoadedValueThatIsNoChoiceMayBeReplaced) {
+    for (const std::string name : {"cut.ply", "cut.STL", "sub/cut.gltf"}) {
+        const Outcome outcome = run("box.obj -o " + name);
+        EXPECT_EQ(outcome.status, exitBadInput) << name;
+        EXPECT_THAT(outcome.err, HasSubstr(name + "': only OBJ is written"));
+    }
+    EXPECT_EQ(run("box.obj --set fragment_go=0 -o cut.OBJ").status, 0);
+
+    ASSERT_EQ(run("box.obj --set fragment_go=0 --save scene").status, 0);
+    std::string scene = folder.read("scene");
+    const std::string type = "\"name\":\"tetra_type\",\"value\":";
+    ASSERT_NE(scene.find(type + "0"), std::string::npos);
+    folder.write("scene", scene.replace(scene.find(type + "0"), type.size() + 1, type + "5"));
+    EXPECT_THAT(run("--load scene").err, HasSubstr("scene: tetra_type=5 is none of 0, 1"));
+    EXPECT_EQ(run("--load scene --set tetra_type=1").status, 0);
+}
+
 TEST_F(Program, DrawsTheViewportAtALevelAndThePanel) {
     ASSERT_EQ(run(threeCells + " --view object.png --panel cells.png").status, 0);
     ASSERT_EQ(run(threeCells + " --view map.png --level map").status, 0);
@@ -274,6 +293,15 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
     folder.write("cut.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2");
     ASSERT_EQ(run(threeCells + " --save scene").status, 0);
     folder.write("cut.scene", folder.read("scene").substr(0, 200));
+    folder.write("square.obj", "v 0 0 0\nv 9 0 0\nv 9 9 0\nv 0 9 0\nf 1 2 3 4\n");
+    folder.write("box.ply",
+                 "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\nend_header\n0\n");
+    folder.write("box.stl", std::string(80, '\0') + "\x0c");
+    const std::string scene = folder.read("scene");
+    const std::string type = "\"name\":\"fragment_type\",\"value\":";
+    ASSERT_NE(scene.find(type + "1"), std::string::npos);
+    folder.write("typo.scene",
+                 std::string(scene).replace(scene.find(type + "1"), type.size() + 1, type + "7"));
     folder.write("old.obj", "precious");
     const auto before = folder.contents();
 
@@ -282,6 +310,8 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
         std::string arguments, message;
     } cases[] = {
         {exitGaveUp, "open.obj --set mesh_pre_cap=0", "PreShatter: Input mesh invalid"},
+        {exitGaveUp, "square.obj",
+         "PreShatter: Input mesh invalid: it bounds no volume; give sheets a thickness"},
         {exitGaveUp, "box.obj --set num_cubes_x=2000000000", "Increase Limit"},
         {exitGaveUp, "box.obj --set fragment_type=1 --set voronoi_type=1", "process aborted"},
         {exitGaveUp, "box.obj --set fragment_go=0 --explode", "Explode: success 0"},
@@ -297,6 +327,14 @@ TEST_F(Program, FailuresSayWhyAndTouchNoFile) {
         {exitBadInput, "box.obj --set mesh_relax=nan", "not a finite number"},
         {exitBadInput, "box.obj --set mesh_glue=2", "not 0 or 1"},
         {exitBadInput, "box.obj --set voronoi_custom_points=1", "not a scalar"},
+        {exitBadInput, "box.obj --set fragment_type=7",
+         "--set fragment_type=7 is none of 0 Tetrahedron, 1 Point Cloud"},
+        {exitBadInput, "box.obj --set fragment_type=-1", "fragment_type=-1 is none of"},
+        {exitBadInput, "box.obj --set tetra_type=5", "tetra_type=5 is none of 0, 1"},
+        {exitBadInput, "box.obj --set voronoi_type=9", "3 Object"},
+        {exitBadInput, "--load typo.scene", "typo.scene: fragment_type=7 is none of 0 Tetrahedron"},
+        {exitBadInput, "box.ply", "box.ply: only OBJ is read"},
+        {exitBadInput, "box.stl", "box.stl: only OBJ is read"},
         {exitBadInput, "box.obj --gizmo object=0,0,0", "none of lattice"},
         {exitBadInput, "box.obj --gizmo map=0,0,0,1", "is not NAME=X,Y,Z"},
         {exitBadInput, "box.obj --view v.png --level top", "'top' is none of"},
@@ -349,10 +387,28 @@ TEST_F(Program, AMaterialLibraryGoesBesideTheMesh) {
     EXPECT_EQ(folder.read("result.mtl"),
               "newmtl stone\nKd 0.8 0.8 0.8\n\nnewmtl material_2\nKd 0.8 0.8 0.8\n");
 
-    ASSERT_EQ(run("named.obj --points points.obj --set mesh_material_id=2 -o cut.obj").status, 0);
+    const Outcome named = run("named.obj --points points.obj --set mesh_material_id=2 -o cut.obj");
+    ASSERT_EQ(named.status, 0);
     EXPECT_EQ(folder.read("cut.mtl"),
               "newmtl stone\r\nKd 0.5 0.4 0.3\r\nmap_Kd stone.png\n\n"
               "newmtl material_2\nKd 0.8 0.8 0.8\n");
+    // The library that is missing is told once, however often it is named.
+    EXPECT_EQ(countLines(named.err, "absent.mtl: No such file"), 1) << named.err;
+
+    // Seen from another folder, each relative path still names the same picture.
+    std::filesystem::create_directories(folder / "in/maps");
+    std::filesystem::create_directories(folder / "out/sub");
+    folder.write("in/maps/wood.mtl",
+                 "newmtl stone\nmap_Kd -s 1 1 1 -o 0.5 textures/wood grain.png\r\n"
+                 "bump -bm 0.2 ../bump.png\nmap_Ks /pictures/shine.png\nmap_aat on\n");
+    folder.write("in/wood.obj",
+                 "mtllib maps/wood.mtl absent.mtl\nmtllib absent.mtl\n" + folder.read("box.obj"));
+    const Outcome moved = run("in/wood.obj --set fragment_go=0 -o out/sub/c.obj");
+    ASSERT_EQ(moved.status, 0) << moved.err;
+    EXPECT_EQ(folder.read("out/sub/c.mtl"),
+              "newmtl stone\nmap_Kd -s 1 1 1 -o 0.5 ../../in/maps/textures/wood grain.png\r\n"
+              "bump -bm 0.2 ../../in/bump.png\nmap_Ks /pictures/shine.png\nmap_aat on\n");
+    EXPECT_EQ(countLines(moved.err, "in/absent.mtl: No such file"), 1) << moved.err;
 }
 
 TEST_F(Program, TheMeshCanGoToStandardOutput) {
@@ -365,6 +421,14 @@ TEST_F(Program, TheMeshCanGoToStandardOutput) {
     const Outcome piped = run(threeCells + " -o -");
     EXPECT_EQ(piped.out, mesh);
     EXPECT_THAT(piped.err, ContainsRegex("Fragment is done.\nLattice: 3\n.*evaluated in"));
+
+    // The modifier's own words go with them, out of the mesh.
+    const Outcome singular = run(
+        "box.obj -o - --gizmo damage=0,0,0,0,0,0,0,0,0 --set damage_go=1 --set damage_random=50");
+    ASSERT_EQ(singular.status, 0) << singular.err;
+    EXPECT_THAT(singular.err, HasSubstr("Matrix singular in solver.\n"));
+    EXPECT_THAT(singular.out, testing::Not(HasSubstr("Matrix")));
+    EXPECT_GT(figures(singular.out).pieces, 1);
 
     const Outcome both = run("- --set fragment_go=0 -o - < box.obj");
     EXPECT_TRUE(parseObj(both.out).positions == parseObj(folder.read("box.obj")).positions);
@@ -414,13 +478,15 @@ TEST_F(Program, CtrlCIsEscapeAndLeavesTheOldFiles) {
     EXPECT_EQ(outcome.status, exitCancelled);
     EXPECT_THAT(outcome.err, HasSubstr("The Fragment process aborted"));
 
-    // A closed terminal, too, ends the run without a trace.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A closed terminal, too, ends the run without a trace, with the status a shell gives for the
+    // signal.
+    for (const auto& [signal, status] :
+         {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}, std::pair{SIGHUP, 129}}) {
         SCOPED_TRACE(signal);
         const Testing::Process writing(folder.path(), threeCells + outputs);
         writing.interruptWhen(
             [&] { return writing.hasShown("is done.") && folder.contents() != before; }, signal);
-        EXPECT_EQ(writing.wait().status, exitCancelled);
+        EXPECT_EQ(writing.wait().status, status);
         EXPECT_TRUE(folder.contents() == before);
     }
 }
@@ -538,12 +604,14 @@ TEST_F(Program, EscapeOnTheTerminalCancelsAndTheTerminalKeepsItsModes) {
     EXPECT_THAT(outcome.err, HasSubstr("The Fragment process aborted"));
     EXPECT_TRUE(sameModes(terminal.modes()));
 
-    // A second signal ends the process at once, and still gives the terminal back.
+    // A second signal ends the process at once, and still gives the terminal back. Two different
+    // ones sent together may be taken by two threads in either order, so the status is told by
+    // two alike.
     const Testing::Process twice(folder.path(), longCut, "", &terminal);
     EXPECT_TRUE(twice.waitUntil(listening));
-    twice.signal(SIGINT);
     twice.signal(SIGTERM);
-    EXPECT_EQ(twice.wait().status, exitCancelled);
+    twice.signal(SIGTERM);
+    EXPECT_EQ(twice.wait().status, exitTerminated);
     EXPECT_TRUE(sameModes(terminal.modes()));
 
     // Keys such as the arrows also start with Escape, but cancel nothing.

@@ -29,6 +29,9 @@ class InputMeshException : public ShatterException {
 public:
     explicit InputMeshException(std::string text = "PreShatter: Input mesh invalid")
         : ShatterException(std::move(text)) {}
+
+    /// Why, in words that tell the artist what to change; empty where nothing more is known.
+    std::string reason;
 };
 
 /// There would be more elements than `max_tet_amount` allows.

@@ -163,7 +163,18 @@ struct Summary {
     std::vector<std::string> materialsUsed;
     std::optional<std::string> lastMaterial;
     std::optional<std::string_view> lastSmoothingGroup;  ///< The word of the last `s`.
+    /// Whether there is a statement, and whether any is one that OBJ knows: that tells an OBJ text
+    /// from another format's.
+    bool anyStatement = false;
+    bool knownStatement = false;
 };
+
+bool isObjKeyword(std::string_view keyword) {
+    constexpr std::string_view keywords[] = {
+        "v",      "vt",     "vn",     "vp",  "f",    "l",     "p",    "o",    "g",   "s",
+        "usemtl", "mtllib", "cstype", "deg", "curv", "curv2", "surf", "parm", "end", "mg"};
+    return std::ranges::count(keywords, keyword) > 0;
+}
 
 Summary summarize(std::string_view chunk, int lineNumber) {
     Summary summary;
@@ -174,6 +185,8 @@ Summary summarize(std::string_view chunk, int lineNumber) {
         const auto words = statements.next();
         if (words.empty()) break;
         const std::string_view keyword = words[0];
+        summary.anyStatement = true;
+        summary.knownStatement = summary.knownStatement || isObjKeyword(keyword);
         if (keyword == "v") {
             ++summary.counts.positions;
         } else if (keyword == "vt") {
@@ -433,7 +446,7 @@ void checkRanges(const ObjContent& content, const std::vector<ObjContent::Elemen
 }  // namespace
 
 ObjContent parseObj(std::string_view text, const Progress& progress) {
-    if (text.find('\0') != text.npos) throw InputError("not an OBJ file: it is not text");
+    if (text.find('\0') != text.npos) throw InputError("only OBJ is read, and this is not text");
     constexpr std::size_t chunkSize = 1 << 16;
     const std::vector<std::string_view> chunks = splitIntoChunks(text, chunkSize);
 
@@ -484,7 +497,12 @@ ObjContent parseObj(std::string_view text, const Progress& progress) {
 
     checkRanges(content, content.polygons);
     checkRanges(content, content.polylines);
-    if (content.positions.empty()) throw InputError("not an OBJ file: it has no vertices");
+    if (content.positions.empty()) {
+        const bool otherFormat = std::ranges::any_of(summaries, &Summary::anyStatement) &&
+                                 std::ranges::none_of(summaries, &Summary::knownStatement);
+        throw InputError(otherFormat ? "only OBJ is read, and this holds no OBJ statement"
+                                     : "not an OBJ file: it has no vertices");
+    }
     return content;
 }
 

@@ -59,15 +59,15 @@ constexpr int spellMilliseconds = 20;
 
 bool isStandardOutput(const fs::path& file) {
     struct stat named, output;
-    return stat(file.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &output) == 0 &&
+    return stat(file.c_str(), &named) == 0 && fstat(standardOutput(), &output) == 0 &&
            named.st_dev == output.st_dev && named.st_ino == output.st_ino;
 }
 
 /// Negative on failure.
 int openDirectly(const fs::path& file) {
-    if (namesStandardStream(file)) return dup(STDOUT_FILENO);
+    if (namesStandardStream(file)) return openStandardOutput();
     // Opened anew, a file would have a position of its own, and the report would overwrite it.
-    if (isStandardOutput(file) && !fs::is_fifo(file)) return dup(STDOUT_FILENO);
+    if (isStandardOutput(file) && !fs::is_fifo(file)) return openStandardOutput();
     for (const bool isPipe = fs::is_fifo(file);; poll(nullptr, 0, spellMilliseconds)) {
         throwIfInterrupted();
         const int descriptor = open(file.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK);

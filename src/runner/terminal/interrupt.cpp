@@ -6,19 +6,29 @@
 
 #include "platform/windows/keyboard.h"
 #include "runner/errors.h"
-#include "runner/exit_status.h"
 #include "runner/terminal/escape_key.h"
 
 namespace Vitrane::Runner {
 namespace {
 
 std::atomic<bool> interrupted = false;
+std::atomic<int> firstSignal = 0;  // None, for Escape.
 std::atomic<int> pendingCleanUps = 0;
 
-void onInterrupt(int) {
+ExitStatus statusOf(int signal) {
+    switch (signal) {
+        case SIGHUP: return exitHungUp;
+        case SIGTERM: return exitTerminated;
+        default: return exitCancelled;
+    }
+}
+
+void onInterrupt(int signal) {
+    int none = 0;
+    firstSignal.compare_exchange_strong(none, signal);
     if (interrupted.exchange(true) && pendingCleanUps == 0) {
         restoreTerminalModes();
-        std::_Exit(exitCancelled);
+        std::_Exit(statusOf(firstSignal));
     }
     cancelRun();
 }
@@ -44,6 +54,10 @@ void catchSignals() {
 
 bool wasInterrupted() {
     return interrupted;
+}
+
+ExitStatus cancelledStatus() {
+    return statusOf(firstSignal);
 }
 
 void throwIfInterrupted() {

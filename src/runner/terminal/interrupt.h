@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runner/exit_status.h"
+
 namespace Vitrane::Runner {
 
 /// From now on Ctrl-C, a request to terminate, or the loss of the terminal holds the Escape key
@@ -11,6 +13,9 @@ void catchSignals();
 void cancelRun() noexcept;
 
 bool wasInterrupted();
+
+/// The status for the way the run was cancelled: by the first signal that came, or by Escape.
+ExitStatus cancelledStatus();
 
 /// Throws `Cancelled` after Ctrl-C.
 void throwIfInterrupted();
