@@ -162,6 +162,31 @@ TEST(SplitSide, InterpolatesTheAttributes) {
     }
 }
 
+TEST(SplitSide, GivesAValueBetweenTheEndsOnObjectsOfAnySize) {
+    // On a tiny object the share underflows in floats, and ends of opposite sign near the largest
+    // float overflow their difference.
+    constexpr float largest = std::numeric_limits<float>::max();
+    for (const float scale : {1.0f, 1e-41f}) {
+        VNMesh mesh = toVNMesh(makeBox());
+        for (VNVertex& vertex : mesh.vertices) vertex.pos *= scale;
+        VNMapChannel& texture = mesh.mapChannels[Host::textureChannel];
+        const VNEdge edge = mesh.edges[0];
+        const int start = texture.faces[edge.face0][edge.side0];
+        const int end = texture.faces[edge.face0][nextCorner(edge.side0)];
+        texture.verts[start] = {-largest, 0, 1};
+        texture.verts[end] = {largest, 1, 1};
+        const int vertex =
+            mesh.addVertex(mesh.position(edge.v0) * 0.75f + mesh.position(edge.v1) * 0.25f);
+        mesh.splitSide({edge.face0, edge.side0}, vertex);
+
+        const VNPoint3 value = texture.verts.back();
+        EXPECT_TRUE(value.isFinite()) << scale;
+        EXPECT_NEAR(value.x, -largest / 2, largest * 1e-4f) << scale;
+        EXPECT_NEAR(value.y, 0.25f, 1e-4f) << scale;
+        EXPECT_EQ(value.z, 1) << scale;
+    }
+}
+
 TEST(BoxMapping, ProjectsEachFaceOntoTheSideThatItFaces) {
     VNMesh mesh = toVNMesh(makeBox({2, 4, 6}));
     for (int i = 1; i < 12; ++i) mesh.face(i).flags |= FaceSelected;
