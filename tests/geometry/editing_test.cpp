@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/maths/matrix.h"
+#include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
@@ -206,6 +207,26 @@ TEST(BoxMapping, ProjectsEachFaceOntoTheSideThatItFaces) {
     gizmo.preScale(VNPoint3(std::numeric_limits<float>::max()));
     mesh.boxMapFaces(channel, gizmo, FaceSelected);
     EXPECT_EQ(channel.verts, std::vector<VNPoint3>(36));
+}
+
+TEST(BoxMapping, ChoosesTheSameSidesOnObjectsOfAnySize) {
+    // The cross product of a small face in floats falls below the tolerance, or underflows.
+    for (const float scale : {1.0f, 1e-4f, 1e-41f}) {
+        VNMesh mesh = toVNMesh(makeBox({2, 4, 6}));
+        for (VNVertex& vertex : mesh.vertices) vertex.pos *= scale;
+        for (VNFace& face : mesh.faces) face.flags |= FaceSelected;
+        VNMapChannel channel{std::vector<VNTVFace>(12), std::vector<VNPoint3>(36)};
+        mesh.boxMapFaces(channel, VNMatrix4(), FaceSelected);
+        for (int i = 0; i < 12; ++i) {
+            const auto [x, y, z] = mesh.position(mesh.face(i).v[1]);
+            const VNPoint3 bySide[] = {{-y, z, -x}, {y, z, x},   {x, z, -y},
+                                       {-x, z, y},  {-x, y, -z}, {x, y, z}};
+            // In units of the object, since squares of a tiny one's lengths underflow.
+            const Point3d error =
+                Point3d(channel.verts[channel.faces[i][1]] - bySide[i / 2]) * (1.0 / scale);
+            EXPECT_LT(error.length(), 1e-5) << scale << ", face " << i;
+        }
+    }
 }
 
 }  // namespace
