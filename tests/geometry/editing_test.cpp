@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/maths/matrix.h"
+#include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
@@ -162,6 +163,31 @@ TEST(SplitSide, InterpolatesTheAttributes) {
     }
 }
 
+TEST(SplitSide, GivesAValueBetweenTheEndsOnObjectsOfAnySize) {
+    // On a tiny object the share underflows in floats, and ends of opposite sign near the largest
+    // float overflow their difference.
+    constexpr float largest = std::numeric_limits<float>::max();
+    for (const float scale : {1.0f, 1e-41f}) {
+        VNMesh mesh = toVNMesh(makeBox());
+        for (VNVertex& vertex : mesh.vertices) vertex.pos *= scale;
+        VNMapChannel& texture = mesh.mapChannels[Host::textureChannel];
+        const VNEdge edge = mesh.edges[0];
+        const int start = texture.faces[edge.face0][edge.side0];
+        const int end = texture.faces[edge.face0][nextCorner(edge.side0)];
+        texture.verts[start] = {-largest, 0, 1};
+        texture.verts[end] = {largest, 1, 1};
+        const int vertex =
+            mesh.addVertex(mesh.position(edge.v0) * 0.75f + mesh.position(edge.v1) * 0.25f);
+        mesh.splitSide({edge.face0, edge.side0}, vertex);
+
+        const VNPoint3 value = texture.verts.back();
+        EXPECT_TRUE(value.isFinite()) << scale;
+        EXPECT_NEAR(value.x, -largest / 2, largest * 1e-4f) << scale;
+        EXPECT_NEAR(value.y, 0.25f, 1e-4f) << scale;
+        EXPECT_EQ(value.z, 1) << scale;
+    }
+}
+
 TEST(BoxMapping, ProjectsEachFaceOntoTheSideThatItFaces) {
     VNMesh mesh = toVNMesh(makeBox({2, 4, 6}));
     for (int i = 1; i < 12; ++i) mesh.face(i).flags |= FaceSelected;
@@ -181,6 +207,26 @@ TEST(BoxMapping, ProjectsEachFaceOntoTheSideThatItFaces) {
     gizmo.preScale(VNPoint3(std::numeric_limits<float>::max()));
     mesh.boxMapFaces(channel, gizmo, FaceSelected);
     EXPECT_EQ(channel.verts, std::vector<VNPoint3>(36));
+}
+
+TEST(BoxMapping, ChoosesTheSameSidesOnObjectsOfAnySize) {
+    // The cross product of a small face in floats falls below the tolerance, or underflows.
+    for (const float scale : {1.0f, 1e-4f, 1e-41f}) {
+        VNMesh mesh = toVNMesh(makeBox({2, 4, 6}));
+        for (VNVertex& vertex : mesh.vertices) vertex.pos *= scale;
+        for (VNFace& face : mesh.faces) face.flags |= FaceSelected;
+        VNMapChannel channel{std::vector<VNTVFace>(12), std::vector<VNPoint3>(36)};
+        mesh.boxMapFaces(channel, VNMatrix4(), FaceSelected);
+        for (int i = 0; i < 12; ++i) {
+            const auto [x, y, z] = mesh.position(mesh.face(i).v[1]);
+            const VNPoint3 bySide[] = {{-y, z, -x}, {y, z, x},   {x, z, -y},
+                                       {-x, z, y},  {-x, y, -z}, {x, y, z}};
+            // In units of the object, since squares of a tiny one's lengths underflow.
+            const Point3d error =
+                Point3d(channel.verts[channel.faces[i][1]] - bySide[i / 2]) * (1.0 / scale);
+            EXPECT_LT(error.length(), 1e-5) << scale << ", face " << i;
+        }
+    }
 }
 
 }  // namespace

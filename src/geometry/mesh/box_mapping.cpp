@@ -1,6 +1,8 @@
 #include <cassert>
+#include <cmath>
 
 #include "geometry/maths/matrix.h"
+#include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 
 namespace Vitrane {
@@ -29,6 +31,18 @@ int boxMapPickSide(const VNMatrix4& toGizmo, const VNPoint3& normal) {
     return 2 * axis + (turned[axis] < 0);
 }
 
+/// The side that a face faces, or +X for a face without area. A face too small for the cross
+/// product in floats, which underflows on a tiny object, takes its normal from the exact one in
+/// double precision: the side does not depend on the object's size.
+int boxMapFaceSide(const VNMesh& mesh, int face, const VNMatrix4& toGizmo) {
+    VNPoint3 normal;
+    if (mesh.faceNormal(face, floatEpsilon, normal)) return boxMapPickSide(toGizmo, normal);
+    const auto [a, b, c] = mesh.cornerPositions(mesh.face(face));
+    const Point3d exact = areaVector(a, b, c);
+    if (const double size = exact.lengthSquared(); !(std::isfinite(size) && size > 0)) return PlusX;
+    return boxMapPickSide(toGizmo, exact.normalized().rounded());
+}
+
 }  // namespace
 
 void VNMesh::boxMapFaces(VNMapChannel& channel, const VNMatrix4& mappingTM,
@@ -38,9 +52,7 @@ void VNMesh::boxMapFaces(VNMapChannel& channel, const VNMatrix4& mappingTM,
     const VNMatrix4& toGizmo = sides[PlusZ];
     guardedParallelFor(0, numFaces(), [&](int i) {
         if (!(faces[i].flags & mask)) return;
-        VNPoint3 normal;
-        const int side =
-            faceNormal(i, floatEpsilon, normal) ? boxMapPickSide(toGizmo, normal) : PlusX;
+        const int side = boxMapFaceSide(*this, i, toGizmo);
         for (int k = 0; k < 3; ++k) {
             // A gizmo of extreme size overflows.
             const VNPoint3 mapped = position(faces[i].v[k]) * sides[side];

@@ -1,21 +1,25 @@
 #include <algorithm>
 
+#include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 
 namespace Vitrane {
 namespace {
 
-VNPoint3 mix(const VNPoint3& a, const VNPoint3& b, float t) {
-    return a + (b - a) * t;
+/// Weighs the ends in double precision, so that the value lies between them however far apart
+/// they are: two finite ends give a finite value.
+VNPoint3 mix(const VNPoint3& a, const VNPoint3& b, double t) {
+    return (Point3d(a) * (1 - t) + Point3d(b) * t).rounded();
 }
 
-VNNormal mix(const VNNormal& a, const VNNormal& b, float t) {
+VNNormal mix(const VNNormal& a, const VNNormal& b, double t) {
     return {mix(a.normal, b.normal, t), a.tag};
 }
 
 /// Splits a face's row as its corners are split, with a new value at the share `t` of the side.
 template <class Value>
-void splitRow(std::vector<VNTVFace>& rows, std::vector<Value>& values, VNFaceCorner side, float t) {
+void splitRow(std::vector<VNTVFace>& rows, std::vector<Value>& values, VNFaceCorner side,
+              double t) {
     if (rows.empty()) return;
     const int start = side.corner, end = nextCorner(start);
     VNTVFace second = rows[side.face];
@@ -31,9 +35,11 @@ void VNMesh::splitSide(VNFaceCorner side, int vertex) {
     VNFace& first = faces[side.face];
     const int from = first.v[start], to = first.v[end];
 
-    const VNPoint3 along = position(to) - position(from);
-    const float reach = (position(vertex) - position(from)).dot(along);
-    const float t = reach > 0 ? std::min(1.0f, reach / along.lengthSquared()) : 0;
+    // In double precision, where the share neither underflows on a tiny object nor overflows on a
+    // huge one.
+    const Point3d origin = position(from), along = Point3d(position(to)) - origin;
+    const double reach = (Point3d(position(vertex)) - origin).dot(along);
+    const double t = reach > 0 ? std::min(1.0, reach / along.lengthSquared()) : 0;
     if (hasMapChannels()) {
         for (auto& [id, channel] : mapChannels) splitRow(channel.faces, channel.verts, side, t);
     }
