@@ -28,7 +28,7 @@ namespace {
 /// What the nesting knows of a closed shell.
 struct ShellMeasures {
     VNBBox box;
-    double volume = 0;  ///< Six times the signed volume of the faces as they agree, about the box.
+    double volume = 0;  ///< Six times the signed volume of the faces as they agree.
     /// Twice the area of the faces that keep the mesh's winding, and of those turned to agree.
     double keptArea = 0, turnedArea = 0;
     bool agreed = true;  ///< None of its faces had to be turned.
@@ -48,19 +48,29 @@ std::array<VNPoint3, 3> agreedCorners(const VNMesh& mesh, const Shells& shells, 
 }
 
 ShellMeasures measure(const VNMesh& mesh, const Shells& shells, int shell) {
-    ShellMeasures measures;
     const std::span<const int> faces = shells.facesOf(shell);
-    for (const int face : faces) measures.box.expand(mesh.faceBox(mesh.face(face)));
-    const Point3d low(measures.box.min);
-    for (const int face : faces) {
+    const int count = static_cast<int>(faces.size());
+    ShellMeasures measures;
+    // Volumes about a corner of the shell, where floats are as fine as they are on the shell. The
+    // blocks of the sums are the same on any number of threads.
+    const Point3d low(mesh.position(mesh.face(faces[0]).v[0]));
+    const auto addFace = [&](ShellMeasures& sums, int i) {
+        const int face = faces[i];
+        sums.box.expand(mesh.faceBox(mesh.face(face)));
         const auto [a, b, c] = agreedCorners(mesh, shells, face);
         const Point3d p = Point3d(a) - low, q = Point3d(b) - low, r = Point3d(c) - low;
-        measures.volume += p.dot(q.cross(r));
-        const double area = areaVector(p, q, r).length();
-        (shells.turned[face] ? measures.turnedArea : measures.keptArea) += area;
-        measures.agreed = measures.agreed && !shells.turned[face];
-    }
-    return measures;
+        sums.volume += p.dot(q.cross(r));
+        (shells.turned[face] ? sums.turnedArea : sums.keptArea) += areaVector(p, q, r).length();
+        sums.agreed = sums.agreed && !shells.turned[face];
+    };
+    const auto join = [](ShellMeasures& sums, ShellMeasures&& block) {
+        sums.box.expand(block.box);
+        sums.volume += block.volume;
+        sums.keptArea += block.keptArea;
+        sums.turnedArea += block.turnedArea;
+        sums.agreed = sums.agreed && block.agreed;
+    };
+    return guardedReduce(0, count, measures, addFace, join);
 }
 
 int signOf(double value) {
@@ -173,10 +183,23 @@ Probes probesOf(const VNMesh& mesh, std::span<const int> faces) {
     constexpr std::size_t spreadFaces = 32;
     const std::size_t step = std::max<std::size_t>(1, faces.size() / spreadFaces);
     Probes probes;
+    std::vector<int> corners;
     for (std::size_t i = 0; i < faces.size(); i += step) {
-        const auto [a, b, c] = mesh.cornerPositions(mesh.face(faces[i]));
-        probes.corners.insert(probes.corners.end(), {a, b, c});
+        const VNFace& face = mesh.face(faces[i]);
+        corners.insert(corners.end(), face.v.begin(), face.v.end());
+        const auto [a, b, c] = mesh.cornerPositions(face);
         probes.middles.push_back((a + b + c) / 3);
+    }
+    // Each corner once, in the order of first use.
+    std::vector<int> order(corners.size());
+    for (int i = 0; i < std::ssize(order); ++i) order[i] = i;
+    std::ranges::stable_sort(order, {}, [&](int i) { return corners[i]; });
+    std::vector<char> repeated(corners.size(), 0);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        repeated[order[i]] = corners[order[i]] == corners[order[i - 1]];
+    }
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        if (!repeated[i]) probes.corners.push_back(mesh.position(corners[i]));
     }
     return probes;
 }
