@@ -1,0 +1,54 @@
+#pragma once
+
+#include <span>
+
+#include "platform/host/mesh/mesh.h"
+#include "support/shapes.h"
+
+/// Closed shells that nest in one another or touch, each facing as the solid that it stands for:
+/// a solid faces out of its material and a cavity into it, so that the signed volume of the mesh
+/// is the volume of its material. Vertices and faces only, near the origin and about 100 across.
+namespace Vitrane::Testing {
+
+/// Adds the vertices and faces of `part`, which keep their own numbering after `mesh`'s.
+void append(Host::Mesh& mesh, const Host::Mesh& part);
+Host::Mesh joined(Host::Mesh mesh, const Host::Mesh& part);
+Host::Mesh moved(Host::Mesh mesh, Host::Point3 offset);
+/// Reverses every face.
+Host::Mesh insideOut(Host::Mesh mesh);
+
+/// A sphere whose radius rises and falls by up to 4%, like a head.
+Host::Mesh makeBumpySphere(float radius, int segments);
+
+/// `count` copies of `part` at the points of a cubic grid `spacing` apart, the points nearest the
+/// origin first, so that together they fill a ball. Copies do not meet where `part` fits in a cube
+/// of `spacing`.
+Host::Mesh makeCluster(const Host::Mesh& part, int count, float spacing);
+
+/// A sphere of radius 50, `segments` round, with one of radius 8 inside it off its centre.
+Host::Mesh makeEyeInHead(int segments);
+/// A torus with a ball inside its tube.
+Host::Mesh makeBallInTube(int segments);
+/// A hollow sphere, its walls 4 apart, holding a ball of `stones` small stones in its hollow.
+Host::Mesh makeStonesInJar(int stones, int segments);
+
+enum class Touch { Face, Edge, Corner };
+
+struct TouchingCavity {
+    /// A box, and a box inside it that faces inwards and shares part of its wall.
+    Host::Mesh mesh;
+    /// The surface of the solid that the two mean: where they touch, neither has a face.
+    Host::Mesh meant;
+};
+
+/// A box of `cells`³ cubes of `size`, centred on the origin, with a cavity of `cavityCells`³ of
+/// them that touches the box's wall at a face, along an edge or at a corner.
+TouchingCavity makeTouchingCavity(Touch touch, int cells, int cavityCells, float size = 20);
+
+/// 78 cubes of a 5 x 5 x 5 block that touch along 35 edges, where the sheets of the surface cannot
+/// all be paired.
+std::span<const Voxel> edgeTouchingBlockOfFive();
+/// 142 cubes of a 6 x 6 x 6 block that touch along many edges.
+std::span<const Voxel> edgeTouchingBlockOfSix();
+
+}  // namespace Vitrane::Testing
