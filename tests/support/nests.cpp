@@ -94,8 +94,9 @@ Mesh makeStonesInJar(int stones, int segments) {
 }
 
 TouchingCavity makeTouchingCavity(Touch touch, int cells, int cavityCells, float size) {
-    // The cavity's first cell, at the wall on x, and on y and z where the touch asks.
-    const int atWall = cells - cavityCells, inMiddle = atWall / 2;
+    // The cavity's first cell, at the low wall on x, where a box has its first face, and on y and
+    // z where the touch asks.
+    const int atWall = 0, inMiddle = (cells - cavityCells) / 2;
     const Voxel first{atWall, touch == Touch::Face ? inMiddle : atWall,
                       touch == Touch::Corner ? atWall : inMiddle};
     const auto inCavity = [&](const Voxel& v) {

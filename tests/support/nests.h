@@ -42,7 +42,8 @@ struct TouchingCavity {
 };
 
 /// A box of `cells`³ cubes of `size`, centred on the origin, with a cavity of `cavityCells`³ of
-/// them that touches the box's wall at a face, along an edge or at a corner.
+/// them that touches the box's wall at a face, along an edge or at a corner. The cavity's first
+/// face lies on the wall.
 TouchingCavity makeTouchingCavity(Touch touch, int cells, int cavityCells, float size = 20);
 
 /// 78 cubes of a 5 x 5 x 5 block that touch along 35 edges, where the sheets of the surface cannot
