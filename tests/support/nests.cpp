@@ -7,19 +7,17 @@
 #include <vector>
 
 namespace Vitrane::Testing {
-namespace {
-
 using Host::Mesh;
 using Host::Point3;
 
-/// Only the vertices and faces.
-Mesh bare(Mesh mesh) {
-    mesh.maps.clear();
-    mesh.specifiedNormals.reset();
+Mesh bare(const Mesh& edited) {
+    Mesh mesh;
+    mesh.setNumVerts(edited.getNumVerts());
+    mesh.setNumFaces(edited.getNumFaces());
+    mesh.verts = edited.verts;
+    mesh.faces = edited.faces;
     return mesh;
 }
-
-}  // namespace
 
 void append(Mesh& mesh, const Mesh& part) {
     const int base = mesh.getNumVerts();
@@ -32,7 +30,7 @@ void append(Mesh& mesh, const Mesh& part) {
 
 Mesh joined(Mesh mesh, const Mesh& part) {
     append(mesh, part);
-    return bare(std::move(mesh));
+    return bare(mesh);
 }
 
 Mesh moved(Mesh mesh, Point3 offset) {
@@ -43,7 +41,7 @@ Mesh moved(Mesh mesh, Point3 offset) {
 
 Mesh insideOut(Mesh mesh) {
     for (Host::Face& face : mesh.faces) std::swap(face.v[1], face.v[2]);
-    return bare(std::move(mesh));
+    return bare(mesh);
 }
 
 Mesh makeBumpySphere(float radius, int segments) {
@@ -53,7 +51,7 @@ Mesh makeBumpySphere(float radius, int segments) {
         p = p * (1 + 0.04f * std::sin(p.x * scale) * std::sin(p.y * 1.3f * scale) *
                          std::cos(p.z * 0.7f * scale));
     }
-    return bare(std::move(mesh));
+    return bare(mesh);
 }
 
 Mesh makeCluster(const Mesh& part, int count, float spacing) {
@@ -77,7 +75,7 @@ Mesh makeCluster(const Mesh& part, int count, float spacing) {
                            static_cast<float>(point[2])};
         append(cluster, moved(part, place * spacing));
     }
-    return cluster;
+    return bare(cluster);
 }
 
 Mesh makeEyeInHead(int segments) {

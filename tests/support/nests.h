@@ -10,11 +10,15 @@
 /// is the volume of its material. Vertices and faces only, near the origin and about 100 across.
 namespace Vitrane::Testing {
 
+/// Only the vertices and faces of a mesh whose lists were edited by hand, with selections of their
+/// sizes.
+Host::Mesh bare(const Host::Mesh& edited);
 /// Adds the vertices and faces of `part`, which keep their own numbering after `mesh`'s.
 void append(Host::Mesh& mesh, const Host::Mesh& part);
+/// The vertices and faces of both.
 Host::Mesh joined(Host::Mesh mesh, const Host::Mesh& part);
 Host::Mesh moved(Host::Mesh mesh, Host::Point3 offset);
-/// Reverses every face.
+/// The vertices and faces, every face reversed.
 Host::Mesh insideOut(Host::Mesh mesh);
 
 /// A sphere whose radius rises and falls by up to 4%, like a head.
