@@ -32,7 +32,7 @@ Mesh partsInHead() {
 }
 
 Mesh cavity(Touch touch) {
-    return makeTouchingCavity(touch, 5, 1).mesh;
+    return makeTouchingCavity(touch, 5, 1);
 }
 
 const Scene scenes[] = {

@@ -420,9 +420,8 @@ Mended nestSolids(Dice& dice) {
 Mended touchTheWall(Dice& dice) {
     const int cells = dice.between(3, 6);
     const Touch touch = dice.oneOf({Touch::Face, Touch::Edge, Touch::Corner});
-    TouchingCavity box =
-        makeTouchingCavity(touch, cells, dice.between(1, cells - 2), 100.0f / cells);
-    return {dice.oneIn(2) ? insideOut(box.mesh) : std::move(box.mesh), std::move(box.meant)};
+    return eitherWay(dice,
+                     makeTouchingCavity(touch, cells, dice.between(1, cells - 2), 100.0f / cells));
 }
 
 /// Cubes that touch along edges, every face reversed.

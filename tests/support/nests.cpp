@@ -91,31 +91,17 @@ Mesh makeStonesInJar(int stones, int segments) {
     return joined(walls, makeCluster(makeSphere(1.2f, 6), stones, 4));
 }
 
-TouchingCavity makeTouchingCavity(Touch touch, int cells, int cavityCells, float size) {
-    // The cavity's first cell, at the low wall on x, where a box has its first face, and on y and
-    // z where the touch asks.
-    const int atWall = 0, inMiddle = (cells - cavityCells) / 2;
-    const Voxel first{atWall, touch == Touch::Face ? inMiddle : atWall,
-                      touch == Touch::Corner ? atWall : inMiddle};
-    const auto inCavity = [&](const Voxel& v) {
-        for (int axis = 0; axis < 3; ++axis) {
-            if (v[axis] < first[axis] || v[axis] >= first[axis] + cavityCells) return false;
-        }
-        return true;
-    };
-    std::vector<Voxel> solid;
-    for (int i = 0; i < cells * cells * cells; ++i) {
-        const Voxel v{i % cells, i / cells % cells, i / cells / cells};
-        if (!inCavity(v)) solid.push_back(v);
-    }
+Mesh makeTouchingCavity(Touch touch, int cells, int cavityCells, float size) {
+    // The cavity's lowest corner: at the low wall on x, where a box has its first face, and on y
+    // and z where the touch asks.
+    const int inMiddle = (cells - cavityCells) / 2;
+    const Point3 corner{0, touch == Touch::Face ? inMiddle * size : 0,
+                        touch == Touch::Corner ? 0 : inMiddle * size};
     const float half = cells * size / 2, cavity = cavityCells * size;
-    const Point3 cavityCentre = Point3{static_cast<float>(first[0]), static_cast<float>(first[1]),
-                                       static_cast<float>(first[2])} *
-                                    size +
-                                Point3{cavity, cavity, cavity} / 2 - Point3{half, half, half};
-    return {joined(makeBox({2 * half, 2 * half, 2 * half}),
-                   insideOut(moved(makeBox({cavity, cavity, cavity}), cavityCentre))),
-            bare(moved(makeVoxels(solid, size), {-half, -half, -half}))};
+    const Point3 cavityCentre =
+        corner + Point3{cavity, cavity, cavity} / 2 - Point3{half, half, half};
+    return joined(makeBox({2 * half, 2 * half, 2 * half}),
+                  insideOut(moved(makeBox({cavity, cavity, cavity}), cavityCentre)));
 }
 
 std::span<const Voxel> edgeTouchingBlockOfFive() {

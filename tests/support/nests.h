@@ -38,17 +38,10 @@ Host::Mesh makeStonesInJar(int stones, int segments);
 
 enum class Touch { Face, Edge, Corner };
 
-struct TouchingCavity {
-    /// A box, and a box inside it that faces inwards and shares part of its wall.
-    Host::Mesh mesh;
-    /// The surface of the solid that the two mean: where they touch, neither has a face.
-    Host::Mesh meant;
-};
-
-/// A box of `cells`³ cubes of `size`, centred on the origin, with a cavity of `cavityCells`³ of
-/// them that touches the box's wall at a face, along an edge or at a corner. The cavity's first
-/// face lies on the wall.
-TouchingCavity makeTouchingCavity(Touch touch, int cells, int cavityCells, float size = 20);
+/// A box of `cells`³ cubes of `size`, centred on the origin, and a box of `cavityCells`³ of them
+/// inside it that faces inwards, a cavity that touches the outer box's wall at a face, along an
+/// edge or at a corner. The cavity's first face lies on the wall.
+Host::Mesh makeTouchingCavity(Touch touch, int cells, int cavityCells, float size = 20);
 
 /// 78 cubes of a 5 x 5 x 5 block that touch along 35 edges, where the sheets of the surface cannot
 /// all be paired.
