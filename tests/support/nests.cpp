@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace Vitrane::Testing {
+
 using Host::Mesh;
 using Host::Point3;
 
@@ -47,7 +48,7 @@ Mesh insideOut(Mesh mesh) {
 Mesh makeBumpySphere(float radius, int segments) {
     Mesh mesh = makeSphere(radius, segments);
     for (Point3& p : mesh.verts) {
-        const float scale = 4 / radius;  // a bump about an eighth of the radius across
+        const float scale = 4 / radius;  // bumps about four fifths of the radius across
         p = p * (1 + 0.04f * std::sin(p.x * scale) * std::sin(p.y * 1.3f * scale) *
                          std::cos(p.z * 0.7f * scale));
     }
@@ -55,14 +56,16 @@ Mesh makeBumpySphere(float radius, int segments) {
 }
 
 Mesh makeCluster(const Mesh& part, int count, float spacing) {
-    // The smallest cube of grid points that holds a ball of `count` of them.
+    // The smallest cube of grid points whose inscribed ball holds about `count` of them; the ball
+    // that the copies fill may be flattened a little at its sides.
     int reach = 0;
     while (std::pow(2 * reach + 1, 3) * std::numbers::pi / 6 < count + 1) ++reach;
     std::vector<std::pair<int, Voxel>> points;  // by squared distance, then by place
     for (int x = -reach; x <= reach; ++x) {
         for (int y = -reach; y <= reach; ++y) {
-            for (int z = -reach; z <= reach; ++z)
+            for (int z = -reach; z <= reach; ++z) {
                 points.push_back({x * x + y * y + z * z, {x, y, z}});
+            }
         }
     }
     std::ranges::sort(points);

@@ -24,9 +24,9 @@ Host::Mesh insideOut(Host::Mesh mesh);
 /// A sphere whose radius rises and falls by up to 4%, like a head.
 Host::Mesh makeBumpySphere(float radius, int segments);
 
-/// `count` copies of `part` at the points of a cubic grid `spacing` apart, the points nearest the
-/// origin first, so that together they fill a ball. Copies do not meet where `part` fits in a cube
-/// of `spacing`.
+/// `count` copies of `part` at the points of a cubic grid `spacing` apart, centred on the origin,
+/// the points nearest it first, so that together they fill about a ball. Copies do not meet where
+/// `part` fits in a cube of `spacing`.
 Host::Mesh makeCluster(const Host::Mesh& part, int count, float spacing);
 
 /// A sphere of radius 50, `segments` round, with one of radius 8 inside it off its centre.
