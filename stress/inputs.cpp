@@ -424,9 +424,24 @@ Mended touchTheWall(Dice& dice) {
                      makeTouchingCavity(touch, cells, dice.between(1, cells - 2), 100.0f / cells));
 }
 
-/// Cubes that touch along edges, every face reversed.
+/// Cubes that touch along edges, every face reversed: among them blocks whose sheets cannot all be
+/// paired, sometimes with a few of their cubes left out.
 Mended reverseVoxels(Dice& dice) {
-    const Mesh meant = dice.oneIn(2) ? voxels(dice) : touchAtEdgesOrCorners(dice).meant;
+    Mesh meant;
+    if (dice.oneIn(3)) {
+        const bool five = dice.oneIn(2);
+        const bool thinned = dice.oneIn(2);
+        std::vector<Voxel> kept;
+        for (const Voxel& cube : five ? edgeTouchingBlockOfFive() : edgeTouchingBlockOfSix()) {
+            if (!thinned || !dice.oneIn(10)) kept.push_back(cube);
+        }
+        const float size = 100.0f / (five ? 5 : 6);
+        meant = moved(makeVoxels(kept, size), {-50, -50, -50});
+    } else {
+        meant = dice.oneIn(2)
+                    ? touchAtEdgesOrCorners(dice).meant
+                    : voxelsWhere(dice.between(4, 8), [&](Voxel) { return !dice.oneIn(3); });
+    }
     return {insideOut(meant), meant};
 }
 
