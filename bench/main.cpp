@@ -1,6 +1,7 @@
 // Times the loaded plug-in on generated meshes, then sets the figures of this one run against each
 // other and against what they should be. With --mesh=FILE.obj --points=FILE.obj it times only the
-// cells of that mesh, for comparison with other programs.
+// cells of that mesh, for comparison with other programs. With --scenes=FOLDER it writes the scenes
+// of many and nested shells there, for timing whole runs, and times nothing.
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "geometry/mesh/mesh.h"
 #include "runner/files/input_file.h"
 #include "runner/files/obj_import.h"
+#include "scenes.h"
 #include "support/mesh_checks.h"
 #include "support/shapes.h"
 #include "support/studio.h"
@@ -239,6 +241,15 @@ int main(int argc, char** argv) {
     using namespace Vitrane;
     const std::optional<std::string> mesh = takeOption(argc, argv, "mesh");
     const std::optional<std::string> points = takeOption(argc, argv, "points");
+    if (const std::optional<std::string> folder = takeOption(argc, argv, "scenes")) {
+        try {
+            Testing::writeScenes(*folder);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "vitrane_bench: %s\n", error.what());
+            return 2;
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     if (mesh.has_value() != points.has_value()) {

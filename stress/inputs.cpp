@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "support/nests.h"
 #include "support/shapes.h"
 
 namespace Vitrane::Testing {
@@ -17,35 +18,6 @@ constexpr float pi = std::numbers::pi_v<float>;
 
 void addFace(Mesh& mesh, std::array<int, 3> corners, unsigned visibleSides = 7) {
     mesh.faces.push_back({.v = corners, .flags = visibleSides});
-}
-
-/// For meshes whose lists were edited by hand: only the vertices and faces count.
-Mesh bare(const Mesh& edited) {
-    Mesh mesh;
-    mesh.setNumVerts(edited.getNumVerts());
-    mesh.setNumFaces(edited.getNumFaces());
-    mesh.verts = edited.verts;
-    mesh.faces = edited.faces;
-    return mesh;
-}
-
-Mesh joined(Mesh mesh, const Mesh& part) {
-    const int base = mesh.getNumVerts();
-    mesh.verts.insert(mesh.verts.end(), part.verts.begin(), part.verts.end());
-    for (Host::Face face : part.faces) {
-        for (int& vertex : face.v) vertex += base;
-        mesh.faces.push_back(face);
-    }
-    return bare(mesh);
-}
-
-Mesh moved(const Mesh& mesh, Point3 offset) {
-    return transformed(mesh, Host::TransMatrix(offset));
-}
-
-Mesh insideOut(Mesh mesh) {
-    for (Host::Face& face : mesh.faces) std::swap(face.v[1], face.v[2]);
-    return bare(mesh);
 }
 
 template <class Holds>
@@ -412,16 +384,104 @@ Mended addSheetsOnAnEdge(Dice& dice) {
     return {bare(spoilt), bare(meant)};
 }
 
+// Shells that nest or touch and whose faces agree, each facing as the solid that it stands for or
+// the whole file inside out. The modifier must cut them as they mean: it may not refuse them.
+
+/// The file as it means, or every face of it reversed.
+Mended eitherWay(Dice& dice, const Mesh& meant) {
+    return {dice.oneIn(2) ? insideOut(meant) : meant, meant};
+}
+
+/// A ball or a box about `size` across, fine enough to nest another in it.
+Mesh smallSolid(Dice& dice, float size) {
+    return dice.oneIn(2) ? makeSphere(size / 2, 2 * dice.between(4, 8))
+                         : makeBox({size, size, size}, dice.between(1, 2));
+}
+
+/// Solids facing out inside a solid, or a ball inside a torus's tube; some of the inner ones are
+/// cavities facing in, and a solid or a cavity may hold one of the other.
+Mended nestSolids(Dice& dice) {
+    if (dice.oneIn(4)) {
+        const int segments = 2 * dice.between(6, 20);
+        const float tube = dice.real(8, 20);
+        return eitherWay(dice, joined(makeTorus(35, tube, segments),
+                                      moved(smallSolid(dice, 0.8f * tube), {35, 0, 0})));
+    }
+    // Within 35 of the middle of either a ball of radius 50 or a box of 100, however coarse.
+    Mesh meant = dice.oneIn(2) ? makeSphere(50, 2 * dice.between(8, 24))
+                               : makeBox({100, 100, 100}, dice.between(1, 3));
+    for (int i = 0; i < 8; ++i) {
+        if (dice.oneIn(3)) continue;
+        const Point3 place =
+            Point3{i % 2 - 0.5f, i / 2 % 2 - 0.5f, i / 4 - 0.5f} * 24 + dice.point(-2, 2);
+        const float size = dice.real(4, 16);
+        const bool cavity = dice.oneIn(3);
+        const Mesh part = smallSolid(dice, size);
+        meant = joined(meant, moved(cavity ? insideOut(part) : part, place));
+        if (!dice.oneIn(3)) continue;
+        const Mesh inner = smallSolid(dice, size / 3);
+        meant = joined(meant, moved(cavity ? inner : insideOut(inner), place));
+    }
+    return eitherWay(dice, meant);
+}
+
+/// A box with a cavity that touches its wall at a face, along an edge or at a corner.
+Mended touchTheWall(Dice& dice) {
+    const int cells = dice.between(3, 6);
+    const Touch touch = dice.oneOf({Touch::Face, Touch::Edge, Touch::Corner});
+    return eitherWay(dice,
+                     makeTouchingCavity(touch, cells, dice.between(1, cells - 2), 100.0f / cells));
+}
+
+/// Cubes that touch along edges, every face reversed: among them blocks whose sheets cannot all be
+/// paired, sometimes with a few of their cubes left out.
+Mended reverseVoxels(Dice& dice) {
+    Mesh meant;
+    if (dice.oneIn(3)) {
+        const bool five = dice.oneIn(2);
+        const bool thinned = dice.oneIn(2);
+        std::vector<Voxel> kept;
+        for (const Voxel& cube : five ? edgeTouchingBlockOfFive() : edgeTouchingBlockOfSix()) {
+            if (!thinned || !dice.oneIn(10)) kept.push_back(cube);
+        }
+        const float size = 100.0f / (five ? 5 : 6);
+        meant = moved(makeVoxels(kept, size), {-50, -50, -50});
+    } else {
+        meant = dice.oneIn(2)
+                    ? touchAtEdgesOrCorners(dice).meant
+                    : voxelsWhere(dice.between(4, 8), [&](Voxel) { return !dice.oneIn(3); });
+    }
+    return {insideOut(meant), meant};
+}
+
+/// Thousands of small shells apart, sometimes all inside one ball.
+Mended scatterShells(Dice& dice) {
+    const int count = dice.between(1'000, 3'000);
+    // About 60 across, so that an enclosing ball of radius 50 holds them.
+    const float spacing = 60 / std::cbrt(count * 6 / pi);
+    const Mesh part =
+        dice.oneIn(3) ? makeBox({0.5f, 0.5f, 0.5f}) : makeSphere(0.3f, 2 * dice.between(2, 3));
+    Mesh meant = makeCluster(part, count, spacing);
+    if (dice.oneIn(2)) meant = joined(makeSphere(50, 2 * dice.between(6, 10)), meant);
+    return eitherWay(dice, meant);
+}
+
 struct MendedKind {
     const char* name;
     Mended (*make)(Dice&);
+    bool mayBeRefused = true;
 };
 
 constexpr MendedKind mendedKinds[] = {{"turned-faces", turnSomeFaces},
                                       {"turned-shells", turnSomeShells},
                                       {"cavity", hollowOut},
                                       {"touching", touchAtEdgesOrCorners},
-                                      {"sheets-on-an-edge", addSheetsOnAnEdge}};
+                                      {"sheets-on-an-edge", addSheetsOnAnEdge},
+                                      // Those that must be cut.
+                                      {"nested", nestSolids, false},
+                                      {"touching-wall", touchTheWall, false},
+                                      {"reversed-voxels", reverseVoxels, false},
+                                      {"many-shells", scatterShells, false}};
 
 /// Gives every vertex texture coordinates and a normal of its own, some of them wild.
 void addAttributes(Mesh& mesh, Dice& dice, bool poisoned) {
@@ -451,8 +511,10 @@ Input drawInput(Dice& dice) {
     } else if (dice.oneIn(5)) {
         const MendedKind kind = dice.among(mendedKinds);
         Mended mended = kind.make(dice);
-        input = {
-            .kind = kind.name, .mesh = std::move(mended.spoilt), .meant = std::move(mended.meant)};
+        input = {.kind = kind.name,
+                 .mesh = std::move(mended.spoilt),
+                 .meant = std::move(mended.meant),
+                 .mayBeRefused = kind.mayBeRefused};
     }
 
     const float scale = dice.oneOf({1.0f, 1.0f, 1.0f, 0.01f, 1000.0f});

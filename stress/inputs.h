@@ -13,9 +13,13 @@ struct Input {
     Host::Mesh mesh;
     bool solid = true;  ///< Closed, and does not intersect itself.
     float size = 100;   ///< About how far across it is.
-    /// For a solid whose faces disagree or face the wrong way, or whose sheets meet at an edge: the
-    /// solid that it stands for, which the pieces hold unless the modifier refuses the mesh.
+    /// For a solid whose faces disagree or face the wrong way, whose sheets meet at an edge, or
+    /// whose shells nest or touch: the solid that it stands for, which the pieces hold unless the
+    /// modifier refuses the mesh.
     std::optional<Host::Mesh> meant;
+    /// The modifier may refuse to mend the mesh. It may not where the shells are closed and their
+    /// faces agree, however they nest or touch, or the whole file is inside out.
+    bool mayBeRefused = true;
 };
 
 /// A mesh of a kind that breaks cutters, at some size and place: one time in four with a fault,

@@ -147,7 +147,7 @@ public:
         if (!outcome.message.empty()) {
             const bool overLimit = recipe_.mayExceedLimit &&
                                    outcome.message == VNShatter::MaxTetRestrictException().message;
-            if (input.solid && mustSucceed && !input.meant && !overLimit) {
+            if (input.solid && mustSucceed && (!input.meant || !input.mayBeRefused) && !overLimit) {
                 faults_ += "gave up: " + outcome.message + "; ";
             }
             return;

@@ -11,6 +11,7 @@
 #include "geometry/mesh/mesh.h"
 #include "geometry/parallel.h"
 #include "support/mesh_checks.h"
+#include "support/nests.h"
 #include "support/shapes.h"
 
 namespace Vitrane {
@@ -225,19 +226,9 @@ TEST(Orientation, LeavesSolidsThatTouchAsTheyStand) {
     // Two cubes that meet at a corner; and two thirds of a 5 x 5 x 5 block, whose cubes touch along
     // 35 edges, where its sheets cannot all be paired and turning them one against another would
     // open it.
-    const std::vector<Voxel> corner{{0, 0, 0}, {1, 1, 1}};
-    const std::vector<Voxel> block{
-        {0, 0, 0}, {0, 0, 1}, {0, 0, 3}, {0, 0, 4}, {0, 1, 1}, {0, 1, 2}, {0, 1, 3}, {0, 1, 4},
-        {0, 2, 3}, {0, 3, 3}, {0, 3, 4}, {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 4}, {1, 0, 0},
-        {1, 0, 1}, {1, 0, 2}, {1, 0, 3}, {1, 1, 2}, {1, 1, 4}, {1, 2, 0}, {1, 2, 1}, {1, 3, 0},
-        {1, 3, 2}, {1, 4, 0}, {1, 4, 1}, {1, 4, 4}, {2, 0, 1}, {2, 0, 2}, {2, 0, 3}, {2, 0, 4},
-        {2, 1, 0}, {2, 1, 2}, {2, 1, 4}, {2, 2, 0}, {2, 2, 1}, {2, 2, 4}, {2, 3, 0}, {2, 3, 1},
-        {2, 3, 2}, {2, 3, 3}, {2, 4, 0}, {2, 4, 1}, {2, 4, 2}, {2, 4, 3}, {2, 4, 4}, {3, 0, 0},
-        {3, 0, 1}, {3, 0, 2}, {3, 0, 4}, {3, 1, 0}, {3, 1, 1}, {3, 1, 3}, {3, 2, 0}, {3, 2, 2},
-        {3, 2, 4}, {3, 3, 0}, {3, 3, 1}, {3, 3, 2}, {3, 3, 4}, {3, 4, 1}, {3, 4, 2}, {3, 4, 3},
-        {3, 4, 4}, {4, 0, 2}, {4, 0, 3}, {4, 1, 0}, {4, 1, 1}, {4, 1, 2}, {4, 1, 4}, {4, 2, 1},
-        {4, 2, 4}, {4, 3, 0}, {4, 3, 1}, {4, 3, 2}, {4, 4, 0}, {4, 4, 2}};
-    for (const std::vector<Voxel>& cubes : {corner, block}) {
+    const Voxel corner[] = {{0, 0, 0}, {1, 1, 1}};
+    const std::span<const Voxel> block = edgeTouchingBlockOfFive();
+    for (const std::span<const Voxel> cubes : {std::span<const Voxel>(corner), block}) {
         const VNMesh input = toVNMesh(makeVoxels(cubes, 10));
         VNMesh mesh = input;
         const VNOrientation result = orientShells(mesh);

@@ -8,6 +8,7 @@
 #include "platform/host/objects/tri_object.h"
 #include "platform/windows/keyboard.h"
 #include "support/mesh_checks.h"
+#include "support/nests.h"
 #include "support/shapes.h"
 #include "support/studio.h"
 
@@ -133,6 +134,23 @@ Host::Mesh finned(Host::Mesh mesh, float offPlane) {
     return mesh;
 }
 
+/// Cuts the input into tetrahedra and into cells, and expects closed pieces that hold the volume
+/// and the outer area of the solid that it means.
+void expectPiecesHold(const Host::Mesh& input, double volume, double outerArea) {
+    Studio studio;
+    for (const Fracture fracture : {Fracture(TetraType::Five), Fracture(VoronoiType::Random)}) {
+        SCOPED_TRACE(testing::Message() << "fracture " << fracture.index());
+        const Subject subject = studio.shatter(input, fracture);
+        Studio::host().ReplacePrompt("");
+        const MeshFigures figures = measure(subject.evaluate());
+        EXPECT_NE(studio.prompt(), refused);
+        EXPECT_GT(figures.pieces, 1);
+        EXPECT_EQ(figures.openPieces, 0);
+        EXPECT_NEAR(figures.volume, volume, 1e-4 * volume + 1e-3);
+        EXPECT_NEAR(figures.outerArea, outerArea, 1e-4 * outerArea);
+    }
+}
+
 TEST(PreShatter, TurnsAndPartsTheInputSoThatThePiecesHoldItsSolid) {
     const Voxel diagonal[] = {{0, 0, 0}, {1, 1, 0}};
     const Host::Mesh cubes = makeVoxels(diagonal, 50);
@@ -159,19 +177,49 @@ TEST(PreShatter, TurnsAndPartsTheInputSoThatThePiecesHoldItsSolid) {
                  // Each end is capped as a ring, although the outer wall meets the sheets.
                  {"sheets on an edge of an open tube", finned(tube(), 10), 75e4,
                   4 * 1e4 + 4 * 5e3 + 2 * 75e2 + fins}};
-    Studio studio;
     for (const auto& [name, input, volume, outerArea] : cases) {
-        for (const Fracture fracture : {Fracture(TetraType::Five), Fracture(VoronoiType::Random)}) {
-            SCOPED_TRACE(testing::Message() << name << ", fracture " << fracture.index());
-            const Subject subject = studio.shatter(input, fracture);
-            Studio::host().ReplacePrompt("");
-            const MeshFigures figures = measure(subject.evaluate());
-            EXPECT_NE(studio.prompt(), refused);
-            EXPECT_GT(figures.pieces, 1);
-            EXPECT_EQ(figures.openPieces, 0);
-            EXPECT_NEAR(figures.volume, volume, 1e-4 * volume + 1e-3);
-            EXPECT_NEAR(figures.outerArea, outerArea, 1e-4 * outerArea);
-        }
+        SCOPED_TRACE(name);
+        expectPiecesHold(input, volume, outerArea);
+    }
+}
+
+/// A plate beside a block of cubes that touch along edges, both inside out.
+Host::Mesh plateBesideBlockInsideOut() {
+    const Host::Mesh block =
+        moved(makeVoxels(edgeTouchingBlockOfSix(), 100.0f / 6), {-50, -50, -50});
+    return insideOut(joined(block, moved(makeBox({100, 80, 3}, 3), {150, 0, 0})));
+}
+
+TEST(PreShatter, KeepsWhatShellsWhoseFacesAgreeMean) {
+    // A shell facing out inside another is a solid, and one facing in a cavity, also where it
+    // touches the wall around it. A file whose outermost shells face in is inside out as a whole.
+    const Host::Mesh eye = makeEyeInHead(24), ball = makeBallInTube(24),
+                     parts = joined(makeSphere(50, 24), makeCluster(makeSphere(3, 8), 8, 10)),
+                     hollow = joined(makeSphere(50, 24), insideOut(makeSphere(40, 24))),
+                     cubes = makeVoxels(edgeTouchingBlockOfFive(), 20),
+                     plateAndBlock = plateBesideBlockInsideOut();
+    const Host::Mesh atFace = makeTouchingCavity(Touch::Face, 5, 1),
+                     onEdge = makeTouchingCavity(Touch::Edge, 5, 1),
+                     inCorner = makeTouchingCavity(Touch::Corner, 5, 1);
+    const struct {
+        const char* name;
+        Host::Mesh input, meant;
+    } cases[] = {
+        {"an eye in a head", eye, eye},
+        {"an eye in a head, inside out", insideOut(eye), eye},
+        {"a ball in a torus's tube", ball, ball},
+        {"a ball in a torus's tube, inside out", insideOut(ball), ball},
+        {"parts in a body", parts, parts},
+        {"a hollow ball, inside out", insideOut(hollow), hollow},
+        {"a cavity at a face", atFace, atFace},
+        {"a cavity on an edge", onEdge, onEdge},
+        {"a cavity in a corner", inCorner, inCorner},
+        {"cubes on edges, inside out", insideOut(cubes), cubes},
+        {"a plate beside cubes on edges, inside out", plateAndBlock, insideOut(plateAndBlock)}};
+    for (const auto& [name, input, meant] : cases) {
+        SCOPED_TRACE(name);
+        const MeshFigures figures = measure(meant);
+        expectPiecesHold(input, figures.volume, figures.area);
     }
 }
 
