@@ -260,7 +260,18 @@ constexpr FaultKind faultKinds[] = {{"flat-holes", punchFlatHoles},
 struct Mended {
     Mesh spoilt;
     Mesh meant;
+    double overlap = 0;  ///< As `Input::overlap`.
 };
+
+/// The volume that a closed mesh bounds, whichever way it faces.
+double volumeOf(const Mesh& mesh) {
+    double sixTimes = 0;
+    for (const Host::Face& face : mesh.faces) {
+        const auto& [a, b, c] = face.v;
+        sixTimes += DotProd(mesh.verts[a], CrossProd(mesh.verts[b], mesh.verts[c]));
+    }
+    return std::abs(sixTimes) / 6;
+}
 
 /// Reverses the faces that `chosen` picks.
 template <class Chosen>
@@ -307,13 +318,16 @@ Mended hollowOut(Dice& dice) {
     const auto turnedIf = [](bool turn, const Mesh& mesh) { return turn ? insideOut(mesh) : mesh; };
     const bool hollow = outerTurned != cavityTurned;
     Mended mended{joined(turnedIf(outerTurned, outer), turnedIf(cavityTurned, cavity)),
-                  joined(outer, turnedIf(hollow, cavity))};
+                  joined(outer, turnedIf(hollow, cavity)), hollow ? 0 : volumeOf(cavity)};
     if (dice.oneIn(3)) {
         const Mesh island = moved(solid(cavitySize / 3), cavityPlace);
         const bool islandTurned = dice.oneIn(2);
         const bool islandHollow = !hollow && cavityTurned != islandTurned;
+        // Within a solid within the solid, a third solid lies in both, a cavity in neither.
+        const double overlap =
+            hollow ? 0 : mended.overlap + (islandHollow ? -1 : 1) * volumeOf(island);
         mended = {joined(mended.spoilt, turnedIf(islandTurned, island)),
-                  joined(mended.meant, turnedIf(islandHollow, island))};
+                  joined(mended.meant, turnedIf(islandHollow, island)), overlap};
     }
     return mended;
 }
@@ -388,8 +402,8 @@ Mended addSheetsOnAnEdge(Dice& dice) {
 // the whole file inside out. The modifier must cut them as they mean: it may not refuse them.
 
 /// The file as it means, or every face of it reversed.
-Mended eitherWay(Dice& dice, const Mesh& meant) {
-    return {dice.oneIn(2) ? insideOut(meant) : meant, meant};
+Mended eitherWay(Dice& dice, const Mesh& meant, double overlap = 0) {
+    return {dice.oneIn(2) ? insideOut(meant) : meant, meant, overlap};
 }
 
 /// A ball or a box about `size` across, fine enough to nest another in it.
@@ -404,12 +418,13 @@ Mended nestSolids(Dice& dice) {
     if (dice.oneIn(4)) {
         const int segments = 2 * dice.between(6, 20);
         const float tube = dice.real(8, 20);
-        return eitherWay(dice, joined(makeTorus(35, tube, segments),
-                                      moved(smallSolid(dice, 0.8f * tube), {35, 0, 0})));
+        const Mesh ball = moved(smallSolid(dice, 0.8f * tube), {35, 0, 0});
+        return eitherWay(dice, joined(makeTorus(35, tube, segments), ball), volumeOf(ball));
     }
     // Within 35 of the middle of either a ball of radius 50 or a box of 100, however coarse.
     Mesh meant = dice.oneIn(2) ? makeSphere(50, 2 * dice.between(8, 24))
                                : makeBox({100, 100, 100}, dice.between(1, 3));
+    double overlap = 0;
     for (int i = 0; i < 8; ++i) {
         if (dice.oneIn(3)) continue;
         const Point3 place =
@@ -418,11 +433,13 @@ Mended nestSolids(Dice& dice) {
         const bool cavity = dice.oneIn(3);
         const Mesh part = smallSolid(dice, size);
         meant = joined(meant, moved(cavity ? insideOut(part) : part, place));
+        if (!cavity) overlap += volumeOf(part);
         if (!dice.oneIn(3)) continue;
         const Mesh inner = smallSolid(dice, size / 3);
         meant = joined(meant, moved(cavity ? inner : insideOut(inner), place));
+        if (!cavity) overlap -= volumeOf(inner);
     }
-    return eitherWay(dice, meant);
+    return eitherWay(dice, meant, overlap);
 }
 
 /// A box with a cavity that touches its wall at a face, along an edge or at a corner.
@@ -462,8 +479,9 @@ Mended scatterShells(Dice& dice) {
     const Mesh part =
         dice.oneIn(3) ? makeBox({0.5f, 0.5f, 0.5f}) : makeSphere(0.3f, 2 * dice.between(2, 3));
     Mesh meant = makeCluster(part, count, spacing);
-    if (dice.oneIn(2)) meant = joined(makeSphere(50, 2 * dice.between(6, 10)), meant);
-    return eitherWay(dice, meant);
+    if (!dice.oneIn(2)) return eitherWay(dice, meant);
+    const double overlap = volumeOf(meant);
+    return eitherWay(dice, joined(makeSphere(50, 2 * dice.between(6, 10)), meant), overlap);
 }
 
 struct MendedKind {
@@ -514,6 +532,7 @@ Input drawInput(Dice& dice) {
         input = {.kind = kind.name,
                  .mesh = std::move(mended.spoilt),
                  .meant = std::move(mended.meant),
+                 .overlap = mended.overlap,
                  .mayBeRefused = kind.mayBeRefused};
     }
 
@@ -524,6 +543,7 @@ Input drawInput(Dice& dice) {
     if (dice.oneIn(4)) place.SetTrans(dice.point(-100, 100) * input.size);
     input.mesh = transformed(std::move(input.mesh), place);
     if (input.meant) input.meant = transformed(std::move(*input.meant), place);
+    input.overlap *= static_cast<double>(scale) * scale * scale;
     if (dice.oneIn(3)) addAttributes(input.mesh, dice, dice.oneIn(8));
     return input;
 }

@@ -17,6 +17,11 @@ struct Input {
     /// whose shells nest or touch: the solid that it stands for, which the pieces hold unless the
     /// modifier refuses the mesh.
     std::optional<Host::Mesh> meant;
+    /// Of the meant solid, the volume that solids within solids share with those around them. A
+    /// fragment that a surface passes through holds each solid's share of it, and one that lies
+    /// wholly in the shared volume is one solid: the pieces hold from the meant volume less this
+    /// to the meant volume.
+    double overlap = 0;
     /// The modifier may refuse to mend the mesh. It may not where the shells are closed and their
     /// faces agree, however they nest or touch, or the whole file is inside out.
     bool mayBeRefused = true;

@@ -157,9 +157,17 @@ public:
         // Without the repair, a mesh that needs mending is cut as it stands.
         const bool mended = !input.meant || subject_.get(mesh_pre_shatter) != 0;
         if (!numbers.empty() || !input.solid || !mended) return;
-        faults_ += keepsMaterial ? faultsOf(measure(outcome.mesh, {}, elementSides()),
-                                            measure(input.meant.value_or(input.mesh)))
-                                 : faultsOf(measure(outcome.mesh));
+        if (!keepsMaterial) {
+            faults_ += faultsOf(measure(outcome.mesh));
+            return;
+        }
+        const MeshFigures result = measure(outcome.mesh, {}, elementSides());
+        MeshFigures meant = measure(input.meant.value_or(input.mesh));
+        // Any volume from the union's to the sum's holds what the solids within solids mean.
+        if (input.overlap > 0) {
+            meant.volume = std::clamp(result.volume, meant.volume - input.overlap, meant.volume);
+        }
+        faults_ += faultsOf(result, meant);
     }
 
     /// Whatever made the modifier give up, it must work once the settings are ordinary again.
