@@ -97,9 +97,9 @@ public:
 
     /// Whether merging `a` and `b` closes a seam rather than a piece's material: their borders do
     /// not run along one another as only borders across the material do, and unless their places
-    /// are the same as far as floats can tell, they hold the borders of two fragments, one of
-    /// which passes through the other vertex. A side from one of the two to the other vanishes in
-    /// the merge and counts for nothing.
+    /// are the same as far as floats can tell, no face holds both, and they hold the borders of two
+    /// fragments, one of which passes through the other vertex. A side from one of the two to the
+    /// other vanishes in the merge and counts for nothing.
     bool mayMerge(int a, int b) {
         findOpenSpokes(mesh_, a, spokesOfA_);
         findOpenSpokes(mesh_, b, spokesOfB_);
@@ -107,13 +107,21 @@ public:
             return false;
         }
         if ((Point3d(mesh_.position(a)) - mesh_.position(b)).length() <= rounding_) return true;
-        return joinsTwoFragments(a, b) &&
+        return !shareAFace(a, b) && joinsTwoFragments(a, b) &&
                (passesThrough(a, b, spokesOfA_) || passesThrough(b, a, spokesOfB_));
     }
 
 private:
     Point3d sideOf(int from, const Spoke& spoke) const {
         return Point3d(mesh_.position(spoke.far)) - mesh_.position(from);
+    }
+
+    /// Whether a face holds both: then they are two points of one surface, not two copies of one
+    /// point, and the zip gives the other side of the seam whichever it lacks.
+    bool shareAFace(int a, int b) const {
+        return std::ranges::any_of(mesh_.vertexFaces[a], [&](VNFaceCorner at) {
+            return std::ranges::count(mesh_.face(at.face).v, b) > 0;
+        });
     }
 
     /// Whether an open side of `from` runs on past `vertex`, within `across` of it.
