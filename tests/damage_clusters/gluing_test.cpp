@@ -80,6 +80,45 @@ TEST(Gluing, ZipsUnequalSeamsWithoutHarmForAnyThreshold) {
     }
 }
 
+/// The faces that lie on the same three corners as an earlier face, which bound nothing.
+int countTwinFaces(const VNMesh& mesh) {
+    std::vector<std::array<int, 3>> corners;
+    for (const VNFace& face : mesh.faces) {
+        std::array<int, 3> sorted = face.v;
+        std::ranges::sort(sorted);
+        if (!face.isDeleted()) corners.push_back(sorted);
+    }
+    std::ranges::sort(corners);
+    int twins = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i) twins += corners[i] == corners[i - 1];
+    return twins;
+}
+
+TEST(Gluing, NeverDrawsAPieceThinnerThanTheGapTogether) {
+    // Two slabs, thinner than the widest gap that is welded shut, whose seams disagree along
+    // their length by more than the rounding, so that the weld reaches across the slabs.
+    constexpr float thickness = 0.05f, stray = 0.01f;
+    CubeGrid grid(2, 1);
+    VNMesh mesh = fragmentOf(*grid.elements[0]);
+    const int firstOfSecond = mesh.numVertices();
+    mesh.append(fragmentOf(*grid.elements[1], 2));
+    for (int i = 0; i < mesh.numVertices(); ++i) {
+        VNPoint3& p = mesh.vertex(i).pos;
+        p.z *= thickness / cubeSize;
+        if (i >= firstOfSecond && p.x == 0 && std::abs(p.y) == cubeSize / 2) {
+            p.y += std::copysign(stray, p.y);
+        }
+    }
+    const double volume = measure(mesh).volume;
+    glueClusters(mesh, grid.elements, {}, clustersOf(grid.root), defaults);
+
+    const MeshFigures figures = measure(mesh);
+    EXPECT_EQ(faultsOf(figures), "");
+    EXPECT_EQ(figures.pieces, 1);
+    EXPECT_NEAR(figures.volume, volume, 1e-3 * volume);
+    EXPECT_EQ(countTwinFaces(mesh), 0);
+}
+
 TEST(Gluing, CapsThePartOfASideThatOnlyOneNeighbourHas) {
     CubeGrid grid(2, 1);
     VNMesh mesh = fragmentOf(*grid.elements[0]);

@@ -39,6 +39,19 @@ void findOpenSpokes(const VNMesh& mesh, int vertex, std::vector<Spoke>& spokes) 
     spokes.resize(open);
 }
 
+// No sound mesh has so many borders at one vertex. They are left to the caps.
+constexpr std::size_t tangle = 64;
+
+/// How far the end of `shorter` lies from the ray along `longer`, both taken from one point.
+double offLine(const Point3d& shorter, const Point3d& longer) {
+    return shorter.dot(longer) > 0 ? shorter.cross(longer).length() / longer.length()
+                                   : shorter.length();
+}
+
+int fragmentOf(const VNMesh& mesh, const Spoke& spoke) {
+    return mesh.face(spoke.side.face).shatterData().elementId;
+}
+
 /// Two open sides that leave a vertex along nearly the same line, in opposite directions. The far
 /// end of the shorter is a vertex that the longer lacks.
 struct Overlap {
@@ -49,8 +62,6 @@ struct Overlap {
 /// The overlap whose junction is nearest to the longer side, if that is within `gap`.
 std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<const Spoke> spokes,
                                    double gap) {
-    // No sound mesh has so many borders at one vertex. They are left to the caps.
-    constexpr std::size_t tangle = 64;
     if (spokes.size() > tangle) return {};
 
     const Point3d origin = mesh.position(vertex);
@@ -63,9 +74,7 @@ std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<con
                 junction.lengthSquared() > line.lengthSquared()) {
                 continue;
             }
-            const double distance = junction.dot(line) > 0
-                                        ? junction.cross(line).length() / line.length()
-                                        : junction.length();
+            const double distance = offLine(junction, line);
             if (!(distance <= gap)) continue;
             gap = distance;
             best = {longer, shorter.far};
@@ -74,11 +83,110 @@ std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<con
     return best;
 }
 
+/// Decides which open vertices a weld may merge. Where cuts meet at a narrow angle, the two copies
+/// of a point of a seam stray apart along the seam far more than across it, so that one lies on an
+/// open side of the other. Across the material of a piece thinner than the weld's radius lie the
+/// far border of the same seam, or borders of other seams: merging with them would draw the
+/// piece's two sides together, which loses its volume and leaves faces back to back.
+class WeldGuard {
+public:
+    /// Copies stray up to `across` from the line of a side, and vertices nearer than `rounding`
+    /// cannot be told apart by their places.
+    WeldGuard(const VNMesh& mesh, float across, float rounding)
+        : mesh_(mesh), across_(across), rounding_(rounding) {}
+
+    /// Whether merging `a` and `b` closes a seam rather than a piece's material: their borders do
+    /// not run along one another as only borders across the material do, and unless their places
+    /// are the same as far as floats can tell, no face holds both, and they hold the borders of two
+    /// fragments, one of which passes through the other vertex. A side from one of the two to the
+    /// other vanishes in the merge and counts for nothing.
+    bool mayMerge(int a, int b) {
+        findOpenSpokes(mesh_, a, spokesOfA_);
+        findOpenSpokes(mesh_, b, spokesOfB_);
+        if (spokesOfA_.size() > tangle || spokesOfB_.size() > tangle || foldsBack(a, b)) {
+            return false;
+        }
+        if ((Point3d(mesh_.position(a)) - mesh_.position(b)).length() <= rounding_) return true;
+        return !shareAFace(a, b) && joinsTwoFragments(a, b) &&
+               (passesThrough(a, b, spokesOfA_) || passesThrough(b, a, spokesOfB_));
+    }
+
+private:
+    Point3d sideOf(int from, const Spoke& spoke) const {
+        return Point3d(mesh_.position(spoke.far)) - mesh_.position(from);
+    }
+
+    /// Whether a face holds both: then they are two points of one surface, not two copies of one
+    /// point, and the zip gives the other side of the seam whichever it lacks.
+    bool shareAFace(int a, int b) const {
+        return std::ranges::any_of(mesh_.vertexFaces[a], [&](VNFaceCorner at) {
+            return std::ranges::count(mesh_.face(at.face).v, b) > 0;
+        });
+    }
+
+    /// Whether an open side of `from` runs on past `vertex`, within `across` of it.
+    bool passesThrough(int from, int vertex, std::span<const Spoke> spokes) const {
+        const Point3d offset = Point3d(mesh_.position(vertex)) - mesh_.position(from);
+        return std::ranges::any_of(spokes, [&](const Spoke& spoke) {
+            const Point3d side = sideOf(from, spoke);
+            return spoke.far != vertex && offset.lengthSquared() < side.lengthSquared() &&
+                   offLine(offset, side) <= across_ && (side - offset).length() > across_;
+        });
+    }
+
+    /// Whether the open sides of `a` and `b` belong to more than one fragment. A hole in a single
+    /// fragment is no seam; it is left to the caps.
+    bool joinsTwoFragments(int a, int b) const {
+        std::optional<int> only;
+        const auto another = [&](std::span<const Spoke> spokes, int other) {
+            for (const Spoke& spoke : spokes) {
+                if (spoke.far == other) continue;
+                const int fragment = fragmentOf(mesh_, spoke);
+                if (only && *only != fragment) return true;
+                only = fragment;
+            }
+            return false;
+        };
+        return another(spokesOfA_, b) || another(spokesOfB_, a);
+    }
+
+    /// Whether an open side of `a` and one of `b`, both longer than `across`, run along one line
+    /// as borders across the material do: the same way for two fragments, or against each other
+    /// for one. The two sides of a seam run against each other, and each fragment's border runs
+    /// round its own seams without turning back.
+    bool foldsBack(int a, int b) const {
+        for (const Spoke& first : spokesOfA_) {
+            const Point3d one = sideOf(a, first);
+            if (first.far == b || !(one.length() > across_)) continue;
+            for (const Spoke& second : spokesOfB_) {
+                const Point3d other = sideOf(b, second);
+                if (second.far == a || !(other.length() > across_)) continue;
+                const bool oneIsLonger = one.lengthSquared() >= other.lengthSquared();
+                if (!(offLine(oneIsLonger ? other : one, oneIsLonger ? one : other) <= across_)) {
+                    continue;
+                }
+                const bool against = first.leaves != second.leaves;
+                if (against == (fragmentOf(mesh_, first) == fragmentOf(mesh_, second))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    const VNMesh& mesh_;
+    float across_, rounding_;
+    std::vector<Spoke> spokesOfA_, spokesOfB_;
+};
+
 /// Works on the vertices of the seams that are still open, which become fewer with every step.
 class SeamCloser {
 public:
-    SeamCloser(VNMesh& mesh, std::span<const int> groupOfVertex)
-        : mesh_(mesh), groupOfVertex_(groupOfVertex), weldedAway_(mesh.numVertices()) {
+    SeamCloser(VNMesh& mesh, std::span<const int> groupOfVertex, float rounding)
+        : mesh_(mesh),
+          groupOfVertex_(groupOfVertex),
+          rounding_(rounding),
+          weldedAway_(mesh.numVertices()) {
         mesh.buildVertexFaces();
         forEachBit(mesh.getSelectedVertices(), [&](int vertex) { open_.push_back(vertex); });
         dropClosed();
@@ -87,13 +195,16 @@ public:
 
     bool isDone() const { return open_.empty(); }
 
-    /// Merges the open vertices of one group that are nearer to one another than `radius`.
-    void weld(float radius) {
+    /// Merges the open vertices of one group that are nearer to one another than `radius`, where
+    /// that closes a seam whose sides stray no more than `across` from one line.
+    void weld(float radius, float across) {
+        WeldGuard guard(mesh_, across, rounding_);
+        const auto apart = [&](int a, int b) { return !guard.mayMerge(a, b); };
         for (auto first = open_.begin(); first != open_.end();) {
             const auto end = std::find_if(first, open_.end(), [&](int vertex) {
                 return groupOfVertex_[vertex] != groupOfVertex_[*first];
             });
-            mesh_.weldByDistanceExcluding(std::span(first, end), radius, weldedAway_);
+            mesh_.weldByDistanceExcluding(std::span(first, end), radius, weldedAway_, apart);
             first = end;
         }
         dropClosed();
@@ -157,6 +268,7 @@ private:
 
     VNMesh& mesh_;
     std::span<const int> groupOfVertex_;
+    float rounding_;
     VNBitSet weldedAway_;
     std::vector<int> open_;  ///< By group, and ascending within it.
 };
@@ -182,10 +294,10 @@ void closeSeams(VNMesh& mesh, std::span<const int> groupOfVertex, float threshol
     // Floats cannot tell a gap below the rounding from none, so that much is always welded.
     const float widest = std::max(rounding, std::min(mesh.getBBox().size().length(), threshold));
 
-    SeamCloser closer(mesh, groupOfVertex);
-    closer.weld(rounding);
+    SeamCloser closer(mesh, groupOfVertex, rounding);
+    closer.weld(rounding, rounding);
     for (float gap = rounding; !closer.isDone(); gap = std::min(gap * gapGrowth, widest)) {
-        closer.weld(std::min(gap * weldReach, widest));
+        closer.weld(std::min(gap * weldReach, widest), gap);
         closer.zip(gap);
         if (!(gap < widest)) break;
     }

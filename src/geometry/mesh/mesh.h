@@ -319,8 +319,10 @@ public:
     /// never welded. Successive calls share one set of corner lists.
     bool weldByDistanceExcluding(const VNBitSet& selection, float radius, VNBitSet& weldedAway);
     /// The same for a selection given as ascending indices; costs nothing per unselected vertex.
-    bool weldByDistanceExcluding(std::span<const int> selection, float radius,
-                                 VNBitSet& weldedAway);
+    /// Two vertices for which `apart` holds are never merged into one; it is asked before each
+    /// merge, with the corner lists as they stand.
+    bool weldByDistanceExcluding(std::span<const int> selection, float radius, VNBitSet& weldedAway,
+                                 const std::function<bool(int, int)>& apart = {});
 
     /// Gives each fan of faces around a vertex a vertex of its own, so that every vertex has one
     /// fan, and shells that only touch at a point or along an edge share no vertex. A face follows

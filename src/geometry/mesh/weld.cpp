@@ -97,7 +97,8 @@ bool VNMesh::weldByDistanceExcluding(const VNBitSet& selection, float radius,
 }
 
 bool VNMesh::weldByDistanceExcluding(std::span<const int> selection, float radius,
-                                     VNBitSet& weldedAway) {
+                                     VNBitSet& weldedAway,
+                                     const std::function<bool(int, int)>& apart) {
     assert(std::ranges::is_sorted(selection) && "needs the selection in ascending order");
     // A tree of the selection alone: the rest of the mesh costs nothing, however large the radius.
     std::vector<VNPoint3> points;
@@ -116,9 +117,9 @@ bool VNMesh::weldByDistanceExcluding(std::span<const int> selection, float radiu
         }
         invalidate(ContentEdges | ContentPolygons | ContentElements | ContentSpatial);
     };
-    const auto neverApart = [](int, int) { return false; };
+    const auto keptApart = [&](int a, int b) { return apart && apart(selection[a], selection[b]); };
     return forEachGroup(
-        VNVertexIndex(points), open, radius, [&](int point) { return points[point]; }, neverApart,
+        VNVertexIndex(points), open, radius, [&](int point) { return points[point]; }, keptApart,
         merge);
 }
 
