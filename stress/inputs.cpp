@@ -548,4 +548,18 @@ Input drawInput(Dice& dice) {
     return input;
 }
 
+// Thin plates for gluing: a block of their own, drawn apart from the kinds above, so that adding it
+// leaves the other cases as they were.
+
+Input drawFarThinPlate(Dice& dice) {
+    // At least ten times as thick as two cuts may put one point apart through rounding alone, and
+    // mostly thinner than the gap that gluing welds shut by default.
+    const float thickness = dice.oneOf({0.05f, 0.08f, 0.2f});
+    const float distance = dice.oneOf({5000.0f, 2000.0f, 1000.0f});
+    Host::Matrix3 place = Host::RotationMatrix(Host::EulerToQuat(dice.point(0, pi)));
+    place.SetTrans(Normalize(dice.point(-1, 1)) * distance);
+    return {.kind = "far-thin-plate",
+            .mesh = transformed(makeBox({100, 100, thickness}, dice.between(1, 3)), place)};
+}
+
 }  // namespace Vitrane::Testing

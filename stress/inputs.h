@@ -31,4 +31,9 @@ struct Input {
 /// and one time in five of the others wound or joined in ways that the modifier must mend.
 Input drawInput(Dice& dice);
 
+/// A plate thinner than the gaps that gluing closes, turned and far from the origin, where the
+/// rounding of floats is coarse: a piece glued from its fragments easily draws its two sides
+/// together.
+Input drawFarThinPlate(Dice& dice);
+
 }  // namespace Vitrane::Testing

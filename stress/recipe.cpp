@@ -18,8 +18,9 @@ constexpr Point3 crushingFactors[] = {{2, 0.5f, 1},  {1, 0, 1},      {0, 0, 0},
 
 class RecipeMaker {
 public:
-    RecipeMaker(int number, const Host::ParamBlockDesc2& params) : dice_(number), params_(params) {
-        recipe_.input = drawInput(dice_);
+    RecipeMaker(int number, const Host::ParamBlockDesc2& params, Input (*draw)(Dice&))
+        : dice_(number), params_(params) {
+        recipe_.input = draw(dice_);
         box_ = recipe_.input.mesh.getBoundingBox();
         if (box_.IsEmpty()) box_ = {{}, {}};
     }
@@ -36,6 +37,29 @@ public:
         if (dice_.oneIn(6)) drawGizmos();
         if (dice_.oneIn(6)) drawEscape();
         if (dice_.oneIn(8)) drawExplode();
+        recipe_.threads = dice_.between(2, 8);
+        return std::move(recipe_);
+    }
+
+    /// Cells or tetrahedra glued into clusters of halves, so that most seams lie within pieces.
+    Recipe makeGluedPlate() && {
+        if (dice_.oneIn(4)) {
+            drawLattice();
+        } else {
+            recipe_.fractureKind = "random";
+            recipe_.fracture = VoronoiType::Random;
+            set(fragment_seed, dice_.between(0, 9999));
+            set(voronoi_irr_num, dice_.oneOf({30, 100, 200}));
+        }
+        set(clusters_go, 1);
+        set(clusters_seed, dice_.between(1, 99));
+        set(clusters_by_half_count, dice_.between(1, 6));
+        set(mesh_glue, 1);
+        if (dice_.oneIn(3)) set(glue_weld_threshold, dice_.oneOf({0.3, 1.0}));
+        // At that distance the rounding of the cut moves the faces of so thin a plate by more than
+        // the 0.1% that the whole is held to; each piece is held to its fragments instead.
+        recipe_.keepsMaterial = false;
+        recipe_.keepsPieceVolumes = true;
         recipe_.threads = dice_.between(2, 8);
         return std::move(recipe_);
     }
@@ -343,7 +367,13 @@ private:
 }  // namespace
 
 Recipe drawRecipe(int number, const Host::ParamBlockDesc2& params) {
-    return RecipeMaker(number, params).make();
+    // Dice of their own choose the glued plates, so that every other number makes the case that it
+    // always made.
+    constexpr int casesPerGluedPlate = 40;
+    if (Dice(~static_cast<std::uint32_t>(number)).oneIn(casesPerGluedPlate)) {
+        return RecipeMaker(number, params, drawFarThinPlate).makeGluedPlate();
+    }
+    return RecipeMaker(number, params, drawInput).make();
 }
 
 }  // namespace Vitrane::Testing

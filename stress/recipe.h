@@ -40,6 +40,8 @@ struct Recipe {
 
     /// The elements cover the object and nothing removes material, so all of it must be there.
     bool keepsMaterial = true;
+    /// Each glued piece must hold the volume of the fragments that it was glued from.
+    bool keepsPieceVolumes = false;
     /// A setting lies at a bound or beyond, or the seeds may all miss the box: there
     /// the modifier may answer with its message.
     bool extreme = false;

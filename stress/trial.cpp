@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <map>
+#include <numeric>
+#include <sstream>
 #include <thread>
 
 #include <oneapi/tbb/global_control.h>
 
 #include "engine/bridge/exceptions.h"
+#include "geometry/maths/precise.h"
 #include "pipeline/shatter.h"
 #include "platform/host/objects/particles.h"
 #include "platform/host/objects/shape.h"
@@ -52,6 +56,103 @@ std::string faultsOfNumbers(const Host::Mesh& mesh) {
         if (!allFinite(map.tv)) return "a map vertex is not finite; ";
     }
     return "";
+}
+
+/// The faces that lie on the same three corners as an earlier face. A pair back to back bounds
+/// nothing; it is what is left where a piece's two sides were drawn together.
+int countTwinFaces(const Host::Mesh& mesh) {
+    std::vector<std::array<int, 3>> corners;
+    for (const Host::Face& face : mesh.faces) {
+        std::array<int, 3> sorted = face.v;
+        std::ranges::sort(sorted);
+        corners.push_back(sorted);
+    }
+    std::ranges::sort(corners);
+    int twins = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i) twins += corners[i] == corners[i - 1];
+    return twins;
+}
+
+/// Sets of vertices and of elements joined through the faces that hold them.
+class Parts {
+public:
+    Parts(int vertices, int elements) : parent_(vertices + elements), vertices_(vertices) {
+        std::iota(parent_.begin(), parent_.end(), 0);
+    }
+
+    /// The part of a face, which joins its corners and its element.
+    int join(const VNFace& face) {
+        const int first = root(face.v[0]);
+        for (const int vertex : face.v) parent_[root(vertex)] = first;
+        parent_[root(vertices_ + face.shatterData().elementId)] = first;
+        return first;
+    }
+    int ofElement(int element) { return root(vertices_ + element); }
+    int root(int i) {
+        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+
+private:
+    std::vector<int> parent_;
+    int vertices_;
+};
+
+bool isCounted(const VNFace& face, int elements) {
+    const int element = face.shatterData().elementId;
+    return !face.isDeleted() && element >= 0 && element < elements;
+}
+
+/// The volume that the face bounds, seen from `origin`.
+double volumeFrom(const VNMesh& mesh, const VNFace& face, const Point3d& origin) {
+    const auto at = [&](int corner) { return Point3d(mesh.position(face.v[corner])) - origin; };
+    return at(0).dot(at(1).cross(at(2))) / 6;
+}
+
+/// Compares each glued piece with the fragments that it was glued from, to the share that the
+/// whole is held to. A piece and a sliver of its own that was left apart count as one.
+std::string faultsOfPieceVolumes(const VNMesh& glued, const VNMesh& fragments) {
+    constexpr double keptShare = 1e-3;
+    int elements = 0;
+    for (const VNMesh* mesh : {&glued, &fragments}) {
+        for (const VNFace& face : mesh->faces) {
+            elements = std::max(elements, face.shatterData().elementId + 1);
+        }
+    }
+    std::vector<double> meant(elements);
+    std::vector<std::optional<Point3d>> originOf(elements);
+    for (const VNFace& face : fragments.faces) {
+        if (!isCounted(face, elements)) continue;
+        const int element = face.shatterData().elementId;
+        if (!originOf[element]) originOf[element] = fragments.position(face.v[0]);
+        meant[element] += volumeFrom(fragments, face, *originOf[element]);
+    }
+
+    Parts parts(glued.numVertices(), elements);
+    std::vector<int> partOfFace(glued.faces.size(), -1);
+    for (int i = 0; i < glued.numFaces(); ++i) {
+        if (isCounted(glued.face(i), elements)) partOfFace[i] = parts.join(glued.face(i));
+    }
+    std::map<int, std::pair<double, double>> volumes;  // found and meant, by part
+    std::map<int, Point3d> originOfPart;
+    for (int i = 0; i < glued.numFaces(); ++i) {
+        if (partOfFace[i] < 0) continue;
+        const int part = parts.root(partOfFace[i]);
+        const Point3d origin =
+            originOfPart.try_emplace(part, glued.position(glued.face(i).v[0])).first->second;
+        volumes[part].first += volumeFrom(glued, glued.face(i), origin);
+    }
+    for (int element = 0; element < elements; ++element) {
+        if (originOf[element]) volumes[parts.ofElement(element)].second += meant[element];
+    }
+    std::ostringstream faults;
+    for (const auto& [part, volume] : volumes) {
+        const auto [found, wanted] = volume;
+        if (std::abs(found - wanted) <= keptShare * std::abs(wanted)) continue;
+        faults << "a piece's volume " << found << " instead of " << wanted << "; ";
+        break;
+    }
+    return faults.str();
 }
 
 Host::INode& addSource(Studio& studio, Source source, const std::vector<Host::Point3>& points) {
@@ -170,6 +271,17 @@ public:
         faults_ += faultsOf(result, meant);
     }
 
+    /// Holds each glued piece to the fragments that it was glued from, and finds the faces that
+    /// gluing left back to back.
+    void judgeGluedPieces(const Outcome& outcome) {
+        if (const int twins = countTwinFaces(outcome.mesh); twins > 0) {
+            faults_ += std::to_string(twins) + " faces on the corners of another; ";
+        }
+        const VNShatter::VNShatter& engine = this->engine();
+        if (engine.stageCode != VNShatter::Stage::Clusters) return;
+        faults_ += faultsOfPieceVolumes(engine.clustering.mesh, engine.fragment.mesh);
+    }
+
     /// Whatever made the modifier give up, it must work once the settings are ordinary again.
     void recover() {
         const Host::ParamBlockDesc2& params = subject_.params().GetDesc();
@@ -205,13 +317,16 @@ private:
     /// For each face of the Fragment stage's result, the side of its element on which it lies. The
     /// tetrahedra of a flat lattice have sides that meet at a fraction of a degree.
     std::vector<int> elementSides() const {
-        const Host::LocalModData& data = *subject_.node().modifiers().back().context->localData;
         std::vector<int> sides;
-        for (const VNFace& face :
-             static_cast<const VNShatter::VNShatter&>(data).fragment.mesh.faces) {
+        for (const VNFace& face : engine().fragment.mesh.faces) {
             sides.push_back(face.shatterData().elementSide);
         }
         return sides;
+    }
+
+    const VNShatter::VNShatter& engine() const {
+        const Host::LocalModData& data = *subject_.node().modifiers().back().context->localData;
+        return static_cast<const VNShatter::VNShatter&>(data);
     }
 
     std::vector<double> latticeCounts() const {
@@ -241,6 +356,7 @@ std::string faultsOf(const Recipe& recipe) {
     std::optional<Trial> trial(std::in_place, recipe, 1);
     const Outcome serial = trial->evaluate();
     trial->judge(serial, !recipe.extreme, recipe.keepsMaterial);
+    if (recipe.keepsPieceVolumes && serial.message.empty()) trial->judgeGluedPieces(serial);
     if (recipe.explode) trial->explode();
     if (!serial.message.empty()) trial->recover();
     if (!trial->faults().empty()) return trial->faults();
