@@ -273,11 +273,12 @@ public:
 
     /// Holds each glued piece to the fragments that it was glued from, and finds the faces that
     /// gluing left back to back.
-    void judgeGluedPieces(const Outcome& outcome) {
+    // The engine's type information stays in the plug-in, so its reads are not checked here.
+    __attribute__((no_sanitize("vptr"))) void judgeGluedPieces(const Outcome& outcome) {
         if (const int twins = countTwinFaces(outcome.mesh); twins > 0) {
             faults_ += std::to_string(twins) + " faces on the corners of another; ";
         }
-        const VNShatter::VNShatter& engine = this->engine();
+        const auto& engine = static_cast<const VNShatter::VNShatter&>(localData());
         if (engine.stageCode != VNShatter::Stage::Clusters) return;
         faults_ += faultsOfPieceVolumes(engine.clustering.mesh, engine.fragment.mesh);
     }
@@ -318,15 +319,16 @@ private:
     /// tetrahedra of a flat lattice have sides that meet at a fraction of a degree.
     std::vector<int> elementSides() const {
         std::vector<int> sides;
-        for (const VNFace& face : engine().fragment.mesh.faces) {
+        for (const VNFace& face :
+             static_cast<const VNShatter::VNShatter&>(localData()).fragment.mesh.faces) {
             sides.push_back(face.shatterData().elementSide);
         }
         return sides;
     }
 
-    const VNShatter::VNShatter& engine() const {
-        const Host::LocalModData& data = *subject_.node().modifiers().back().context->localData;
-        return static_cast<const VNShatter::VNShatter&>(data);
+    /// The engine of the modifier under trial.
+    const Host::LocalModData& localData() const {
+        return *subject_.node().modifiers().back().context->localData;
     }
 
     std::vector<double> latticeCounts() const {
