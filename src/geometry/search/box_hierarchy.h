@@ -1,9 +1,9 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "geometry/maths/bbox.h"
+#include "geometry/search/box_levels.h"
 
 namespace Vitrane {
 
@@ -22,22 +22,12 @@ public:
     template <class Enters, class Visit>
     bool search(const Enters& enters, const Visit& visit) const {
         if (items_.empty()) return false;
-        const int firstLeaf = 1 << depth_;
-        std::array<int, 64> pending{root};
-        for (int count = 1; count > 0;) {
-            const int node = pending[--count];
-            if (!enters(boxes_[node])) continue;
-            if (node < firstLeaf) {
-                pending[count++] = 2 * node + 1;
-                pending[count++] = 2 * node;
-                continue;
-            }
-            const int end = start(depth_, node - firstLeaf + 1);
-            for (int i = start(depth_, node - firstLeaf); i < end; ++i) {
+        return searchBoxLevels(depth_, boxes_, enters, [&](int place) {
+            for (int i = start(depth_, place); i < start(depth_, place + 1); ++i) {
                 if (enters(itemBoxes_[i]) && visit(items_[i])) return true;
             }
-        }
-        return false;
+            return false;
+        });
     }
 
 private:

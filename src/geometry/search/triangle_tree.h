@@ -7,6 +7,7 @@
 
 #include "geometry/maths/bbox.h"
 #include "geometry/parallel.h"
+#include "geometry/search/box_levels.h"
 
 namespace Vitrane {
 
@@ -32,26 +33,16 @@ public:
     template <class Enters, class Visit>
     bool search(const Enters& enters, const Visit& visit) const {
         if (faceIds_.empty()) return false;
-        const int firstLeaf = 1 << depth_;
-        std::array<int, 32> pending{root};
-        for (int count = 1; count > 0;) {
-            const int node = pending[--count];
-            if (!enters(boxes_[node])) continue;
-            if (node < firstLeaf) {
-                pending[count++] = 2 * node + 1;
-                pending[count++] = 2 * node;
-                continue;
-            }
-            const int end = start(depth_, node - firstLeaf + 1);
-            for (int i = start(depth_, node - firstLeaf); i < end; ++i) {
+        return searchBoxLevels(depth_, boxes_, enters, [&](int place) {
+            for (int i = start(depth_, place); i < start(depth_, place + 1); ++i) {
                 if constexpr (std::is_invocable_v<const Visit&, int, const VNBBox&>) {
                     if (visit(faceIds_[i], faceBoxes_[i])) return true;
                 } else {
                     if (visit(faceIds_[i])) return true;
                 }
             }
-        }
-        return false;
+            return false;
+        });
     }
 
 private:
