@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "geometry/disjoint_sets.h"
 #include "support/nests.h"
 #include "support/shapes.h"
 
@@ -282,10 +283,33 @@ Mesh turned(Mesh mesh, Chosen chosen) {
     return bare(mesh);
 }
 
+/// Whether each face is the first of the faces joined to it through shared corners.
+std::vector<char> firstFacesOfShells(const Mesh& mesh) {
+    DisjointSets corners(mesh.getNumVerts());
+    for (const Host::Face& face : mesh.faces) {
+        corners.join(face.v[0], face.v[1]);
+        corners.join(face.v[0], face.v[2]);
+    }
+    std::vector<char> seen(mesh.getNumVerts(), 0), first(mesh.faces.size(), 0);
+    for (std::size_t f = 0; f < mesh.faces.size(); ++f) {
+        char& shellSeen = seen[corners.find(mesh.faces[f].v[0])];
+        first[f] = !shellSeen;
+        shellSeen = 1;
+    }
+    return first;
+}
+
+/// Turns some faces of each shell, never its first: a shell whose faces were all turned would agree
+/// again, and keep the direction it then has.
 Mended turnSomeFaces(Dice& dice) {
     const Mesh solid = dice.among(solidKinds).make(dice);
     const int odds = dice.oneOf({2, 3, 20});
-    return {turned(solid, [&](const Host::Face&) { return dice.oneIn(odds); }), bare(solid)};
+    const std::vector<char> first = firstFacesOfShells(solid);
+    Mesh spoilt = solid;
+    for (std::size_t f = 0; f < spoilt.faces.size(); ++f) {
+        if (dice.oneIn(odds) && !first[f]) std::swap(spoilt.faces[f].v[1], spoilt.faces[f].v[2]);
+    }
+    return {bare(spoilt), bare(solid)};
 }
 
 /// Solids side by side, each reversed or not.
