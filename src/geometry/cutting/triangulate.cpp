@@ -9,8 +9,10 @@
 #include <array>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "geometry/cutting/edge_tree.h"
 #include "geometry/cutting/polygon.h"
 #include "geometry/cutting/workspaces.h"
 #include "geometry/mesh/mesh.h"
@@ -58,12 +60,18 @@ public:
         : slack_(rules.slack),
           reach_(rules.length() * (c - a).length()),
           sides_{side(c, a), side(a, b), side(b, c)},
+          corners_{a, b, c},
+          margin_(rules.length()),
           box_(Box2d::around(a, c).joined({b, b}).padded(rules.length())) {}
 
     bool grazed() const { return grazed_; }
 
-    bool mayMeet(const Box2d& box) const {
-        return box_.overlaps(box) && box.reachLeftOf(diagonal().from, diagonal().to) >= -reach_;
+    /// Passes every edge that can block the ear or graze its diagonal: the first meets the ear,
+    /// and the second starts within `length` of the diagonal.
+    bool mayMeet(const EdgeTree::Bounds& bounds) const {
+        return box_.overlaps(bounds.box) &&
+               bounds.box.reachLeftOf(diagonal().from, diagonal().to) >= -reach_ &&
+               bounds.turned.nears(corners_, margin_);
     }
 
     /// Whether the edge passes through the inside of the ear. It does unless one of the four lines
@@ -89,6 +97,8 @@ private:
     double slack_;
     double reach_;
     std::array<EarSide, 3> sides_;
+    std::array<Point2d, 3> corners_;
+    double margin_;
     Box2d box_;
     bool grazed_ = false;
 };
@@ -153,11 +163,13 @@ private:
         remaining_ = count;
         anyCorner_ = 1;
         tickets_ = rescans_ = 0;
-        if (count > smallRing) edges_.build(count, [this](int i) { return edgeBox(i); });
+        if (count > smallRing) edges_.build(count, [this](int i) { return edge(i); });
         if (count > 3) rateAll();
     }
 
-    Box2d edgeBox(int i) const { return Box2d::around(ring_[i].pos, ring_[ring_[i].next].pos); }
+    std::pair<Point2d, Point2d> edge(int i) const {
+        return {ring_[i].pos, ring_[ring_[i].next].pos};
+    }
 
     void rateAll() {
         queue_.clear();
@@ -235,7 +247,8 @@ private:
         };
         bool blocked = false;
         if (remaining_ > smallRing) {
-            blocked = edges_.any([&](const Box2d& box) { return test.mayMeet(box); }, blocks);
+            blocked = edges_.any(
+                [&](const EdgeTree::Bounds& bounds) { return test.mayMeet(bounds); }, blocks);
         } else {
             for (int i = b.next; i != b.prev && !blocked; i = ring_[i].next) blocked = blocks(i);
         }
@@ -257,8 +270,8 @@ private:
         ring_[ear].ticket = -1;
         anyCorner_ = c;
         if (--remaining_ > smallRing) {
-            edges_.update(ear, {});
-            edges_.update(a, edgeBox(a));
+            edges_.remove(ear);
+            edges_.update(a, ring_[a].pos, ring_[c].pos);
         }
         if (remaining_ > 3) {
             rate(a);
@@ -268,7 +281,7 @@ private:
 
     ClipRules rules_;
     std::vector<Corner> ring_;
-    BoxTree edges_;             ///< Of the edge that leaves each corner, while the ring is large.
+    EdgeTree edges_;            ///< Of the edge that leaves each corner, while the ring is large.
     std::vector<Entry> queue_;  ///< A heap with one current entry for each remaining corner.
     int remaining_ = 0;
     int anyCorner_ = 0;
