@@ -64,6 +64,13 @@ struct TurnedBox {
         if (apart(along, lowAlong, highAlong) || apart(across, lowAcross, highAcross)) {
             return false;
         }
+        // A corner inside settles it, as it does for every node that holds an edge at the ear.
+        for (int k = 0; k < 3; ++k) {
+            if (lowAlong - pad <= along[k] && along[k] <= highAlong + pad &&
+                lowAcross - pad <= across[k] && across[k] <= highAcross + pad) {
+                return true;
+            }
+        }
         for (int k = 0; k < 3; ++k) {
             const Point2d &from = triangle[k], side = triangle[(k + 1) % 3] - from;
             // The largest `leftOf(from, to, p)` of a corner p, from the terms along and across.
@@ -93,72 +100,81 @@ private:
     }
 };
 
-/// A hierarchy over numbered segments, paired by number as in `BoxTree`. Each node above the
-/// leaves has two boxes: one upright and tight, and one turned to the mean direction of the
-/// segments under it when the tree was built. Where long edges lie side by side, as the teeth of
-/// a ragged outline do, the upright boxes of a few overlap those of hundreds of neighbours, while
-/// the turned ones stay as narrow as the edges lie close. A turned box only grows: it holds its
-/// segments as they are, and may hold more than they still cover.
+/// A hierarchy over numbered segments, paired by number as in `BoxTree`, whose nodes have
+/// upright boxes and, once turned, a second box each, turned to the mean direction of the
+/// segments under the node then. Where long edges lie side by side, as the teeth of a ragged
+/// outline do, the upright boxes of a few overlap those of hundreds of neighbours, while the
+/// turned ones stay as narrow as the edges lie close. A turned box only grows: it holds the
+/// segments under its node as they are, and may hold more than they still cover.
 class EdgeTree {
 public:
     struct Bounds {
-        Box2d box;
-        TurnedBox turned;  ///< Holds nothing at a leaf.
+        const Box2d& box;
+        /// None at a leaf, whose upright box is its own, and none before the tree turns.
+        const TurnedBox* turned;
     };
 
-    /// Gives item i the segment `segmentOf(i)`, a pair of points.
+    /// Gives item i the segment `segmentOf(i)`, a pair of points, and no turned boxes.
     template <class SegmentOf>
     void build(int count, const SegmentOf& segmentOf) {
         leaves_ = static_cast<int>(std::bit_ceil(static_cast<unsigned>(count)));
-        bounds_.assign(2 * leaves_, {});
-        directions_.assign(2 * leaves_, {});
+        boxes_.assign(2 * leaves_, {});
+        turned_.clear();
         for (int item = 0; item < count; ++item) {
             const auto [from, to] = segmentOf(item);
-            bounds_[leaves_ + item].box = Box2d::around(from, to);
-            directions_[leaves_ + item] = doubled(to - from);
+            boxes_[leaves_ + item] = Box2d::around(from, to);
         }
+        for (int node = leaves_ - 1; node >= root; --node) refitBox(node);
+    }
+
+    bool isTurned() const { return !turned_.empty(); }
+    /// Gives every node a turned box, from `segmentOf(i)` for each item that is not removed.
+    template <class SegmentOf>
+    void turn(const SegmentOf& segmentOf) {
+        turned_.assign(leaves_, {});
+        directions_.assign(leaves_, {});
         for (int node = leaves_ - 1; node >= root; --node) {
-            directions_[node] = directions_[2 * node] + directions_[2 * node + 1];
-            Bounds& bounds = bounds_[node];
-            bounds.box = bounds_[2 * node].box.joined(bounds_[2 * node + 1].box);
-            bounds.turned.axis = axisOf(directions_[node]);
-            for (const int child : {2 * node, 2 * node + 1}) {
-                if (child < leaves_) {
-                    bounds.turned.expand(bounds_[child].turned);
-                } else if (child - leaves_ < count) {
-                    const auto [from, to] = segmentOf(child - leaves_);
-                    bounds.turned.expand(from);
-                    bounds.turned.expand(to);
-                }
+            TurnedBox& turned = turned_[node];
+            if (2 * node < leaves_) {
+                directions_[node] = directions_[2 * node] + directions_[2 * node + 1];
+                turned.axis = axisOf(directions_[node]);
+                turned.expand(turned_[2 * node]);
+                turned.expand(turned_[2 * node + 1]);
+                continue;
+            }
+            const auto live = [&](int leaf) { return !boxes_[leaf].isEmpty(); };
+            for (const int leaf : {2 * node, 2 * node + 1}) {
+                if (!live(leaf)) continue;
+                const auto [from, to] = segmentOf(leaf - leaves_);
+                directions_[node] = directions_[node] + doubled(to - from);
+            }
+            turned.axis = axisOf(directions_[node]);
+            for (const int leaf : {2 * node, 2 * node + 1}) {
+                if (!live(leaf)) continue;
+                const auto [from, to] = segmentOf(leaf - leaves_);
+                turned.expand(from);
+                turned.expand(to);
             }
         }
     }
 
     void update(int item, const Point2d& from, const Point2d& to) {
         int node = leaves_ + item;
-        bounds_[node].box = Box2d::around(from, to);
-        bool boxes = true, turned = true;
-        for (node /= 2; node >= root && (boxes || turned); node /= 2) {
-            Bounds& bounds = bounds_[node];
+        boxes_[node] = Box2d::around(from, to);
+        // Every node above must hold the segment, though one that held it already may have a
+        // parent that does not, whose direction differs.
+        bool boxes = true;
+        for (node /= 2; node >= root && (boxes || isTurned()); node /= 2) {
             if (boxes) boxes = refitBox(node);
-            if (turned) {
-                const TurnedBox before = bounds.turned;
-                if (2 * node >= leaves_) {
-                    bounds.turned.expand(from);
-                    bounds.turned.expand(to);
-                } else {
-                    // Holding the child's whole box, as it always does, it need not look further
-                    // when that stays.
-                    bounds.turned.expand(bounds_[2 * node].turned);
-                    bounds.turned.expand(bounds_[2 * node + 1].turned);
-                }
-                turned = !(bounds.turned == before);
+            if (isTurned()) {
+                turned_[node].expand(from);
+                turned_[node].expand(to);
             }
         }
     }
     /// Leaves the item an empty box, which no search finds.
     void remove(int item) {
-        bounds_[leaves_ + item].box = {};
+        boxes_[leaves_ + item] = {};
         for (int node = (leaves_ + item) / 2; node >= root && refitBox(node); node /= 2) {
         }
     }
@@ -167,8 +183,11 @@ public:
     /// node whose bounds hold the segment of an item that it passes.
     template <class Meets, class Test>
     bool any(const Meets& meets, const Test& test, int node = root) const {
-        if (!meets(bounds_[node])) return false;
-        if (node >= leaves_) return !bounds_[node].box.isEmpty() && test(node - leaves_);
+        if (node >= leaves_) {
+            return meets(Bounds{boxes_[node], nullptr}) && !boxes_[node].isEmpty() &&
+                   test(node - leaves_);
+        }
+        if (!meets(Bounds{boxes_[node], isTurned() ? &turned_[node] : nullptr})) return false;
         return any(meets, test, 2 * node) || any(meets, test, 2 * node + 1);
     }
 
@@ -189,15 +208,16 @@ private:
 
     /// Says whether the upright box changed, since those above depend on it alone.
     bool refitBox(int node) {
-        const Box2d box = bounds_[2 * node].box.joined(bounds_[2 * node + 1].box);
-        if (box == bounds_[node].box) return false;
-        bounds_[node].box = box;
+        const Box2d box = boxes_[2 * node].joined(boxes_[2 * node + 1]);
+        if (box == boxes_[node]) return false;
+        boxes_[node] = box;
         return true;
     }
 
     int leaves_ = 0;
-    std::vector<Bounds> bounds_;
-    std::vector<Point2d> directions_;  ///< Summed with `doubled` over the node's segments.
+    std::vector<Box2d> boxes_;
+    std::vector<TurnedBox> turned_;    ///< Of the nodes above the leaves, once turned.
+    std::vector<Point2d> directions_;  ///< Summed with `doubled` over a node's segments.
 };
 
 }  // namespace Vitrane

@@ -71,7 +71,7 @@ public:
     bool mayMeet(const EdgeTree::Bounds& bounds) const {
         return box_.overlaps(bounds.box) &&
                bounds.box.reachLeftOf(diagonal().from, diagonal().to) >= -reach_ &&
-               bounds.turned.nears(corners_, margin_);
+               (!bounds.turned || bounds.turned->nears(corners_, margin_));
     }
 
     /// Whether the edge passes through the inside of the ear. It does unless one of the four lines
@@ -129,6 +129,8 @@ public:
 private:
     /// Up to this many corners, walking the ring is faster than asking the tree.
     static constexpr int smallRing = 48;
+    /// The edges that one search through upright boxes may test before the tree turns.
+    static constexpr int uprightReach = 32;
     /// In a simple polygon an ear changes only with its neighbours. In others a second look at all
     /// corners can find new ears; the limit keeps hopeless polygons from taking quadratic time.
     static constexpr int maxRescans = 16;
@@ -241,19 +243,7 @@ private:
         const Corner& b = ring_[entry.corner];
         const Corner &a = ring_[b.prev], &c = ring_[b.next];
         EarTest test(a.pos, b.pos, c.pos, rules_);
-        const auto blocks = [&](int i) {
-            return i != b.prev && i != entry.corner &&
-                   test.isBlockedBy(ring_[i].pos, ring_[ring_[i].next].pos);
-        };
-        bool blocked = false;
-        if (remaining_ > smallRing) {
-            blocked = edges_.any(
-                [&](const EdgeTree::Bounds& bounds) { return test.mayMeet(bounds); }, blocks);
-        } else {
-            for (int i = b.next; i != b.prev && !blocked; i = ring_[i].next) blocked = blocks(i);
-        }
-
-        if (blocked) {
+        if (isBlocked(entry.corner, test)) {
             enqueue(entry.corner, Rank::Invalid, leftOf(a.pos, b.pos, c.pos));
         } else if (test.grazed() && entry.rank == Rank::Regular) {
             enqueue(entry.corner, Rank::Grazing, entry.score);
@@ -261,6 +251,37 @@ private:
             return true;
         }
         return false;
+    }
+
+    /// Whether an edge passes through the ear at a corner. Upright boxes keep the edges of most
+    /// rings apart; an ear that they leave among many edges turns the tree for the rest of the
+    /// ring. Either finds every edge that blocks or grazes, so the answer is the same.
+    bool isBlocked(int corner, EarTest& test) {
+        const Corner& b = ring_[corner];
+        const auto blocks = [&](int i) {
+            return i != b.prev && i != corner &&
+                   test.isBlockedBy(ring_[i].pos, ring_[ring_[i].next].pos);
+        };
+        if (remaining_ <= smallRing) {
+            for (int i = b.next; i != b.prev; i = ring_[i].next) {
+                if (blocks(i)) return true;
+            }
+            return false;
+        }
+        const auto meets = [&](const EdgeTree::Bounds& bounds) { return test.mayMeet(bounds); };
+        if (!edges_.isTurned()) {
+            int left = uprightReach;
+            bool tooMany = false;
+            const bool blocked = edges_.any(meets, [&](int i) {
+                if (left-- == 0) return tooMany = true;
+                return blocks(i);
+            });
+            if (!tooMany) return blocked;
+            edges_.turn([this](int i) { return edge(i); });
+            // What the cut-off search grazed is found again.
+            test = EarTest(ring_[b.prev].pos, b.pos, ring_[b.next].pos, rules_);
+        }
+        return edges_.any(meets, blocks);
     }
 
     void clip(int ear) {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -156,13 +157,16 @@ struct EdgesInTree {
     std::vector<bool> removed;
     EdgeTree tree;
 
-    /// Clips the corners in turn.
-    EdgesInTree(Outline points, const std::vector<int>& clipped) : outline(std::move(points)) {
+    /// Clips the corners in turn, and turns the tree after the first `upright` of them.
+    EdgesInTree(Outline points, const std::vector<int>& clipped, std::size_t upright = 0)
+        : outline(std::move(points)) {
         const int count = static_cast<int>(outline.size());
         for (int i = 0; i < count; ++i) segments.emplace_back(outline[i], outline[(i + 1) % count]);
         removed.assign(count, false);
         tree.build(count, [&](int i) { return segments[i]; });
+        const auto segmentOf = [&](int i) { return segments[i]; };
         for (const int corner : clipped) {
+            if (upright-- == 0) tree.turn(segmentOf);
             int before = corner - 1, after = corner + 1;
             while (removed[before]) --before;
             while (removed[after]) ++after;
@@ -171,6 +175,7 @@ struct EdgesInTree {
             removed[corner] = true;
             tree.remove(corner);
         }
+        if (!tree.isTurned()) tree.turn(segmentOf);
     }
 
     /// The items that a search for a counter-clockwise triangle tests, with the turned boxes or
@@ -180,7 +185,7 @@ struct EdgesInTree {
             Box2d::around(triangle[0], triangle[1]).joined({triangle[2], triangle[2]});
         const auto meets = [&](const EdgeTree::Bounds& bounds) {
             return bounds.box.padded(margin).overlaps(around) &&
-                   (!turned || bounds.turned.nears(triangle, margin));
+                   (!turned || !bounds.turned || bounds.turned->nears(triangle, margin));
         };
         std::vector<int> reached;
         tree.any(meets, [&](int i) {
@@ -230,10 +235,10 @@ TEST(EdgeTree, FindsEverySegmentNearATriangle) {
         const double radius = 10 + 50 * std::fmod(i * 0.618034, 1.0), angle = i * 2.4;
         scribble.push_back({radius * std::cos(angle) - 20, radius * std::sin(angle) + 35});
     }
-    const std::pair<Outline, std::vector<int>> cases[] = {{offsetStar(), clippedCorners(1200)},
-                                                          {scribble, clippedCorners(300, 100, 70)}};
-    for (const auto& [outline, clipped] : cases) {
-        const EdgesInTree edges(outline, clipped);
+    const std::tuple<Outline, std::vector<int>, std::size_t> cases[] = {
+        {offsetStar(), clippedCorners(1200), 0}, {scribble, clippedCorners(300, 100, 70), 60}};
+    for (const auto& [outline, clipped, upright] : cases) {
+        const EdgesInTree edges(outline, clipped, upright);
         const int count = static_cast<int>(outline.size());
         for (int i = 4; i < count; i += 12) {
             SCOPED_TRACE(testing::Message() << "triangle at " << i);
