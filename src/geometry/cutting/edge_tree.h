@@ -112,6 +112,9 @@ public:
         const Box2d& box;
         /// None at a leaf, whose upright box is its own, and none before the tree turns.
         const TurnedBox* turned;
+        int first, end;  ///< The items under the node.
+
+        bool holds(int item) const { return first <= item && item < end; }
     };
 
     /// Gives item i the segment `segmentOf(i)`, a pair of points, and no turned boxes.
@@ -182,17 +185,25 @@ public:
     /// Whether `test(item)` holds for an item whose bounds pass `meets`. That must pass every
     /// node whose bounds hold the segment of an item that it passes.
     template <class Meets, class Test>
-    bool any(const Meets& meets, const Test& test, int node = root) const {
-        if (node >= leaves_) {
-            return meets(Bounds{boxes_[node], nullptr}) && !boxes_[node].isEmpty() &&
-                   test(node - leaves_);
-        }
-        if (!meets(Bounds{boxes_[node], isTurned() ? &turned_[node] : nullptr})) return false;
-        return any(meets, test, 2 * node) || any(meets, test, 2 * node + 1);
+    bool any(const Meets& meets, const Test& test) const {
+        return any(meets, test, root, 0, leaves_);
     }
 
 private:
     static constexpr int root = 1;
+
+    template <class Meets, class Test>
+    bool any(const Meets& meets, const Test& test, int node, int first, int size) const {
+        if (node >= leaves_) {
+            return meets(Bounds{boxes_[node], nullptr, first, first + 1}) &&
+                   !boxes_[node].isEmpty() && test(first);
+        }
+        const TurnedBox* turned = isTurned() ? &turned_[node] : nullptr;
+        if (!meets(Bounds{boxes_[node], turned, first, first + size})) return false;
+        const int half = size / 2;
+        return any(meets, test, 2 * node, first, half) ||
+               any(meets, test, 2 * node + 1, first + half, half);
+    }
 
     /// A direction's angle doubled, and its length squared: the sum of such vectors points along
     /// the mean direction of lines, whichever way each runs.

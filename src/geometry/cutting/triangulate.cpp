@@ -68,10 +68,11 @@ public:
 
     /// Passes every edge that can block the ear or graze its diagonal: the first meets the ear,
     /// and the second starts within `length` of the diagonal.
-    bool mayMeet(const EdgeTree::Bounds& bounds) const {
+    /// A node that holds a side of the ear passes anyhow, and its turned box need not be asked.
+    bool mayMeet(const EdgeTree::Bounds& bounds, bool holdsASide) const {
         return box_.overlaps(bounds.box) &&
                bounds.box.reachLeftOf(diagonal().from, diagonal().to) >= -reach_ &&
-               (!bounds.turned || bounds.turned->nears(corners_, margin_));
+               (holdsASide || !bounds.turned || bounds.turned->nears(corners_, margin_));
     }
 
     /// Whether the edge passes through the inside of the ear. It does unless one of the four lines
@@ -268,7 +269,9 @@ private:
             }
             return false;
         }
-        const auto meets = [&](const EdgeTree::Bounds& bounds) { return test.mayMeet(bounds); };
+        const auto meets = [&](const EdgeTree::Bounds& bounds) {
+            return test.mayMeet(bounds, bounds.holds(b.prev) || bounds.holds(corner));
+        };
         if (!edges_.isTurned()) {
             int left = uprightReach;
             bool tooMany = false;
