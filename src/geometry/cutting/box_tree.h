@@ -15,8 +15,6 @@ struct Box2d {
     Point2d min{far, far};
     Point2d max{-far, -far};
 
-    bool operator==(const Box2d&) const = default;
-
     static Box2d around(const Point2d& a, const Point2d& b) { return Box2d{a, a}.joined({b, b}); }
     Box2d joined(const Box2d& b) const {
         return {{std::min(min.x, b.min.x), std::min(min.y, b.min.y)},

@@ -19,8 +19,6 @@ struct TurnedBox {
     double lowAlong = far, highAlong = -far;
     double lowAcross = far, highAcross = -far;
 
-    bool operator==(const TurnedBox&) const = default;
-
     /// Neither empty nor the whole plane.
     bool isBounded() const { return magnitude() < far; }
 
@@ -127,7 +125,9 @@ public:
             const auto [from, to] = segmentOf(item);
             boxes_[leaves_ + item] = Box2d::around(from, to);
         }
-        for (int node = leaves_ - 1; node >= root; --node) refitBox(node);
+        for (int node = leaves_ - 1; node >= root; --node) {
+            boxes_[node] = boxes_[2 * node].joined(boxes_[2 * node + 1]);
+        }
     }
 
     bool isTurned() const { return !turned_.empty(); }
@@ -162,24 +162,20 @@ public:
     }
 
     void update(int item, const Point2d& from, const Point2d& to) {
-        int node = leaves_ + item;
-        boxes_[node] = Box2d::around(from, to);
+        boxes_[leaves_ + item] = Box2d::around(from, to);
+        refitAbove(item);
+        if (!isTurned()) return;
         // Every node above must hold the segment, though one that held it already may have a
         // parent that does not, whose direction differs.
-        bool boxes = true;
-        for (node /= 2; node >= root && (boxes || isTurned()); node /= 2) {
-            if (boxes) boxes = refitBox(node);
-            if (isTurned()) {
-                turned_[node].expand(from);
-                turned_[node].expand(to);
-            }
+        for (int node = (leaves_ + item) / 2; node >= root; node /= 2) {
+            turned_[node].expand(from);
+            turned_[node].expand(to);
         }
     }
     /// Leaves the item an empty box, which no search finds.
     void remove(int item) {
         boxes_[leaves_ + item] = {};
-        for (int node = (leaves_ + item) / 2; node >= root && refitBox(node); node /= 2) {
-        }
+        refitAbove(item);
     }
 
     /// Whether `test(item)` holds for an item whose bounds pass `meets`. That must pass every
@@ -194,15 +190,23 @@ private:
 
     template <class Meets, class Test>
     bool any(const Meets& meets, const Test& test, int node, int first, int size) const {
+        if (!isTurned()) return anyUpright(meets, test, node);
         if (node >= leaves_) {
             return meets(Bounds{boxes_[node], nullptr, first, first + 1}) &&
                    !boxes_[node].isEmpty() && test(first);
         }
-        const TurnedBox* turned = isTurned() ? &turned_[node] : nullptr;
-        if (!meets(Bounds{boxes_[node], turned, first, first + size})) return false;
+        if (!meets(Bounds{boxes_[node], &turned_[node], first, first + size})) return false;
         const int half = size / 2;
         return any(meets, test, 2 * node, first, half) ||
                any(meets, test, 2 * node + 1, first + half, half);
+    }
+
+    /// As `any`, with the upright boxes alone.
+    template <class Meets, class Test>
+    bool anyUpright(const Meets& meets, const Test& test, int node) const {
+        if (!meets(Bounds{boxes_[node], nullptr, 0, 0})) return false;
+        if (node >= leaves_) return !boxes_[node].isEmpty() && test(node - leaves_);
+        return anyUpright(meets, test, 2 * node) || anyUpright(meets, test, 2 * node + 1);
     }
 
     /// A direction's angle doubled, and its length squared: the sum of such vectors points along
@@ -217,12 +221,10 @@ private:
         return halfLength > 0 ? half * (1 / halfLength) : Point2d{0, 1};
     }
 
-    /// Says whether the upright box changed, since those above depend on it alone.
-    bool refitBox(int node) {
-        const Box2d box = boxes_[2 * node].joined(boxes_[2 * node + 1]);
-        if (box == boxes_[node]) return false;
-        boxes_[node] = box;
-        return true;
+    void refitAbove(int item) {
+        for (int node = (leaves_ + item) / 2; node >= root; node /= 2) {
+            boxes_[node] = boxes_[2 * node].joined(boxes_[2 * node + 1]);
+        }
     }
 
     int leaves_ = 0;

@@ -60,7 +60,6 @@ public:
         : slack_(rules.slack),
           reach_(rules.length() * (c - a).length()),
           sides_{side(c, a), side(a, b), side(b, c)},
-          corners_{a, b, c},
           margin_(rules.length()),
           box_(Box2d::around(a, c).joined({b, b}).padded(rules.length())) {}
 
@@ -69,10 +68,12 @@ public:
     /// Passes every edge that can block the ear or graze its diagonal: the first meets the ear,
     /// and the second starts within `length` of the diagonal.
     /// A node that holds a side of the ear passes anyhow, and its turned box need not be asked.
-    bool mayMeet(const EdgeTree::Bounds& bounds, bool holdsASide) const {
+    template <class HoldsASide>
+    bool mayMeet(const EdgeTree::Bounds& bounds, const HoldsASide& holdsASide) const {
         return box_.overlaps(bounds.box) &&
                bounds.box.reachLeftOf(diagonal().from, diagonal().to) >= -reach_ &&
-               (holdsASide || !bounds.turned || bounds.turned->nears(corners_, margin_));
+               (!bounds.turned || holdsASide() ||
+                bounds.turned->nears({sides_[1].from, sides_[1].to, sides_[2].to}, margin_));
     }
 
     /// Whether the edge passes through the inside of the ear. It does unless one of the four lines
@@ -98,7 +99,6 @@ private:
     double slack_;
     double reach_;
     std::array<EarSide, 3> sides_;
-    std::array<Point2d, 3> corners_;
     double margin_;
     Box2d box_;
     bool grazed_ = false;
@@ -270,7 +270,8 @@ private:
             return false;
         }
         const auto meets = [&](const EdgeTree::Bounds& bounds) {
-            return test.mayMeet(bounds, bounds.holds(b.prev) || bounds.holds(corner));
+            return test.mayMeet(bounds,
+                                [&] { return bounds.holds(b.prev) || bounds.holds(corner); });
         };
         if (!edges_.isTurned()) {
             int left = uprightReach;
