@@ -41,6 +41,33 @@ Host::Mesh makeRock(int faces) {
     return mesh;
 }
 
+/// A prism round the z axis, 20 high, whose outline has `corners` corners that lie alternately 50
+/// and `inner` from the axis: a circle when `inner` is 50, else a star of long thin teeth, as a
+/// scan cut by few cells gives. Without its top it is a cup, whose rim PreShatter closes.
+Host::Mesh makePrism(int corners, float inner, bool open = false) {
+    Host::Mesh mesh;
+    for (const float z : {-10.0f, 10.0f}) {
+        for (int i = 0; i < corners; ++i) {
+            const float angle = 2 * pi * static_cast<float>(i) / static_cast<float>(corners);
+            const float radius = i % 2 ? inner : 50;
+            mesh.verts.push_back({radius * std::cos(angle), radius * std::sin(angle), z});
+        }
+        mesh.verts.push_back({0, 0, z});
+    }
+    const int stride = corners + 1;
+    const auto add = [&](int a, int b, int c) {
+        mesh.faces.push_back({.v = {a, b, c}, .flags = Host::Face::allEdgesVisible});
+    };
+    for (int i = 0; i < corners; ++i) {
+        const int next = (i + 1) % corners;
+        add(corners, next, i);
+        if (!open) add(stride + corners, stride + i, stride + next);
+        add(i, next, stride + next);
+        add(i, stride + next, stride + i);
+    }
+    return mesh;
+}
+
 /// A modifier whose defaults are fitted, and whose next evaluation cuts.
 struct Job {
     int faces = 50'000;
@@ -141,6 +168,30 @@ void givenCells(benchmark::State& state, const GivenCells& given) {
         evaluate);
 }
 
+/// A prism or a cup of `makePrism`, cut once by two seeds.
+struct Outline {
+    int corners;
+    float inner = 50;
+    bool cup = false;
+};
+
+/// Across the axis of a prism, so that the cap has the prism's outline, and along the axis of a
+/// cup, so that the cut also crosses the cap that PreShatter gave its rim.
+void cutOnce(benchmark::State& state, const Outline& outline) {
+    const Host::Mesh mesh = makePrism(outline.corners, outline.inner, outline.cup);
+    const std::vector<Host::Point3> seeds = outline.cup
+                                                ? std::vector<Host::Point3>{{-10, 0, 0}, {10, 0, 0}}
+                                                : std::vector<Host::Point3>{{0, 0, -5}, {0, 0, 5}};
+    const Job job{.fracture = VoronoiType::Custom, .settings = {}, .mesh = &mesh};
+    // The rim's corners lie closer than the usual weld, which would fold the cup flat. Setting it
+    // last also leaves PreShatter's cap to the timed evaluation.
+    const auto setSeeds = [&](Studio&, const Subject& subject) {
+        subject.setPoints(seeds);
+        subject.set({{mesh_pre_weld_threshold, 1e-4}});
+    };
+    time(state, job, setSeeds, evaluate);
+}
+
 void registerBenchmarks() {
     const auto add = [](const char* name, auto function, auto... arguments) {
         benchmark::RegisterBenchmark(name, function, arguments...)
@@ -173,6 +224,14 @@ void registerBenchmarks() {
     add("explode, glued", explode, Settings{{clusters_go, 1}, {clusters_by_half_count, 50}});
     add("nothing changed", reevaluate, Settings{});
     add("writing the host mesh", writeHostMesh);
+    add("smooth prism, 10,000", cutOnce, Outline{10'000});
+    add("ragged prism, 10,000", cutOnce, Outline{10'000, 45});
+    add("smooth prism, 40,000", cutOnce, Outline{40'000});
+    add("ragged prism, 40,000", cutOnce, Outline{40'000, 45});
+    add("smooth cup, 10,000", cutOnce, Outline{10'000, 50, true});
+    add("ragged cup, 10,000", cutOnce, Outline{10'000, 20, true});
+    add("smooth cup, 40,000", cutOnce, Outline{40'000, 50, true});
+    add("ragged cup, 40,000", cutOnce, Outline{40'000, 20, true});
 }
 
 /// A time divided by another, or without `per` a peak of memory in GB.
@@ -192,6 +251,11 @@ constexpr Goal goals[] = {
     {"nothing changed", "writing the host mesh", "little more than 1"},
     {"tetrahedra", nullptr, "under 1"},
     {"cells, large mesh", nullptr, "under 3"},
+    {"ragged prism, 10,000", "smooth prism, 10,000", "at most about 1"},
+    {"ragged prism, 40,000", "smooth prism, 40,000", "at most about 1"},
+    {"ragged prism, 40,000", "ragged prism, 10,000", "4 to 5"},
+    {"ragged cup, 40,000", "smooth cup, 40,000", "at most about 1"},
+    {"ragged cup, 40,000", "ragged cup, 10,000", "4 to 5"},
 };
 
 class GoalReporter : public benchmark::ConsoleReporter {

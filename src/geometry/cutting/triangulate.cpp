@@ -9,8 +9,10 @@
 #include <array>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "geometry/cutting/edge_tree.h"
 #include "geometry/cutting/polygon.h"
 #include "geometry/cutting/workspaces.h"
 #include "geometry/mesh/mesh.h"
@@ -58,12 +60,20 @@ public:
         : slack_(rules.slack),
           reach_(rules.length() * (c - a).length()),
           sides_{side(c, a), side(a, b), side(b, c)},
+          margin_(rules.length()),
           box_(Box2d::around(a, c).joined({b, b}).padded(rules.length())) {}
 
     bool grazed() const { return grazed_; }
 
-    bool mayMeet(const Box2d& box) const {
-        return box_.overlaps(box) && box.reachLeftOf(diagonal().from, diagonal().to) >= -reach_;
+    /// Passes every edge that can block the ear or graze its diagonal: the first meets the ear,
+    /// and the second starts within `length` of the diagonal.
+    /// A node that holds a side of the ear passes anyhow, and its turned box need not be asked.
+    template <class HoldsASide>
+    bool mayMeet(const EdgeTree::Bounds& bounds, const HoldsASide& holdsASide) const {
+        return box_.overlaps(bounds.box) &&
+               bounds.box.reachLeftOf(diagonal().from, diagonal().to) >= -reach_ &&
+               (!bounds.turned || holdsASide() ||
+                bounds.turned->nears({sides_[1].from, sides_[1].to, sides_[2].to}, margin_));
     }
 
     /// Whether the edge passes through the inside of the ear. It does unless one of the four lines
@@ -89,6 +99,7 @@ private:
     double slack_;
     double reach_;
     std::array<EarSide, 3> sides_;
+    double margin_;
     Box2d box_;
     bool grazed_ = false;
 };
@@ -119,6 +130,8 @@ public:
 private:
     /// Up to this many corners, walking the ring is faster than asking the tree.
     static constexpr int smallRing = 48;
+    /// The edges that one search through upright boxes may test before the tree turns.
+    static constexpr int uprightReach = 32;
     /// In a simple polygon an ear changes only with its neighbours. In others a second look at all
     /// corners can find new ears; the limit keeps hopeless polygons from taking quadratic time.
     static constexpr int maxRescans = 16;
@@ -153,11 +166,13 @@ private:
         remaining_ = count;
         anyCorner_ = 1;
         tickets_ = rescans_ = 0;
-        if (count > smallRing) edges_.build(count, [this](int i) { return edgeBox(i); });
+        if (count > smallRing) edges_.build(count, [this](int i) { return edge(i); });
         if (count > 3) rateAll();
     }
 
-    Box2d edgeBox(int i) const { return Box2d::around(ring_[i].pos, ring_[ring_[i].next].pos); }
+    std::pair<Point2d, Point2d> edge(int i) const {
+        return {ring_[i].pos, ring_[ring_[i].next].pos};
+    }
 
     void rateAll() {
         queue_.clear();
@@ -229,18 +244,7 @@ private:
         const Corner& b = ring_[entry.corner];
         const Corner &a = ring_[b.prev], &c = ring_[b.next];
         EarTest test(a.pos, b.pos, c.pos, rules_);
-        const auto blocks = [&](int i) {
-            return i != b.prev && i != entry.corner &&
-                   test.isBlockedBy(ring_[i].pos, ring_[ring_[i].next].pos);
-        };
-        bool blocked = false;
-        if (remaining_ > smallRing) {
-            blocked = edges_.any([&](const Box2d& box) { return test.mayMeet(box); }, blocks);
-        } else {
-            for (int i = b.next; i != b.prev && !blocked; i = ring_[i].next) blocked = blocks(i);
-        }
-
-        if (blocked) {
+        if (isBlocked(entry.corner, test)) {
             enqueue(entry.corner, Rank::Invalid, leftOf(a.pos, b.pos, c.pos));
         } else if (test.grazed() && entry.rank == Rank::Regular) {
             enqueue(entry.corner, Rank::Grazing, entry.score);
@@ -250,6 +254,40 @@ private:
         return false;
     }
 
+    /// Whether an edge passes through the ear at a corner. Upright boxes keep the edges of most
+    /// rings apart; an ear that they leave among many edges turns the tree for the rest of the
+    /// ring. Either finds every edge that blocks or grazes, so the answer is the same.
+    bool isBlocked(int corner, EarTest& test) {
+        const Corner& b = ring_[corner];
+        const auto blocks = [&](int i) {
+            return i != b.prev && i != corner &&
+                   test.isBlockedBy(ring_[i].pos, ring_[ring_[i].next].pos);
+        };
+        if (remaining_ <= smallRing) {
+            for (int i = b.next; i != b.prev; i = ring_[i].next) {
+                if (blocks(i)) return true;
+            }
+            return false;
+        }
+        const auto meets = [&](const EdgeTree::Bounds& bounds) {
+            return test.mayMeet(bounds,
+                                [&] { return bounds.holds(b.prev) || bounds.holds(corner); });
+        };
+        if (!edges_.isTurned()) {
+            int left = uprightReach;
+            bool tooMany = false;
+            const bool blocked = edges_.any(meets, [&](int i) {
+                if (left-- == 0) return tooMany = true;
+                return blocks(i);
+            });
+            if (!tooMany) return blocked;
+            edges_.turn([this](int i) { return edge(i); });
+            // What the cut-off search grazed is found again.
+            test = EarTest(ring_[b.prev].pos, b.pos, ring_[b.next].pos, rules_);
+        }
+        return edges_.any(meets, blocks);
+    }
+
     void clip(int ear) {
         const int a = ring_[ear].prev, c = ring_[ear].next;
         ring_[a].next = c;
@@ -257,8 +295,8 @@ private:
         ring_[ear].ticket = -1;
         anyCorner_ = c;
         if (--remaining_ > smallRing) {
-            edges_.update(ear, {});
-            edges_.update(a, edgeBox(a));
+            edges_.remove(ear);
+            edges_.update(a, ring_[a].pos, ring_[c].pos);
         }
         if (remaining_ > 3) {
             rate(a);
@@ -268,7 +306,7 @@ private:
 
     ClipRules rules_;
     std::vector<Corner> ring_;
-    BoxTree edges_;             ///< Of the edge that leaves each corner, while the ring is large.
+    EdgeTree edges_;            ///< Of the edge that leaves each corner, while the ring is large.
     std::vector<Entry> queue_;  ///< A heap with one current entry for each remaining corner.
     int remaining_ = 0;
     int anyCorner_ = 0;

@@ -1,11 +1,13 @@
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "geometry/cutting/box_tree.h"
 #include "geometry/cutting/contours.h"
+#include "geometry/cutting/edge_tree.h"
 #include "geometry/cutting/workspaces.h"
 #include "geometry/mesh/mesh.h"
 
@@ -70,6 +72,16 @@ struct Filling {
     }
 };
 
+/// A star of `corners` corners, alternately 50 and `inner` from its centre and turned by `turn`.
+Outline star(int corners, double inner, double turn) {
+    Outline outline;
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * pi * i / corners + turn, radius = i % 2 ? inner : 50;
+        outline.push_back({radius * std::cos(angle), radius * std::sin(angle)});
+    }
+    return outline;
+}
+
 std::vector<Outline> sieve() {
     Outline star;
     for (int i = 0; i < 4000; ++i) {
@@ -109,6 +121,161 @@ TEST(BoxTree, FindsNoItemWhoseBoxIsEmpty) {
         return false;
     });
     EXPECT_EQ(found, (std::vector<int>{0, 1, 3, 4}));
+}
+
+double distanceToSegment(const Point2d& p, const Point2d& a, const Point2d& b) {
+    const Point2d ab = b - a;
+    const double t = std::clamp((p - a).dot(ab) / ab.lengthSquared(), 0.0, 1.0);
+    return (a + ab * t - p).length();
+}
+
+/// Between a segment and a counter-clockwise triangle, measured with no tree.
+double distance(const Point2d& p, const Point2d& q, const std::array<Point2d, 3>& triangle) {
+    const auto inside = [&](const Point2d& x) {
+        return std::ranges::all_of(std::array{0, 1, 2}, [&](int k) {
+            return leftOf(triangle[k], triangle[(k + 1) % 3], x) >= 0;
+        });
+    };
+    if (inside(p) || inside(q)) return 0;
+    double nearest = Box2d::far;
+    for (int k = 0; k < 3; ++k) {
+        const Point2d &a = triangle[k], &b = triangle[(k + 1) % 3];
+        if (leftOf(a, b, p) * leftOf(a, b, q) < 0 && leftOf(p, q, a) * leftOf(p, q, b) < 0) {
+            return 0;
+        }
+        nearest = std::min({nearest, distanceToSegment(p, a, b), distanceToSegment(q, a, b),
+                            distanceToSegment(a, p, q)});
+    }
+    return nearest;
+}
+
+/// The edges of an outline in an `EdgeTree`, some of them clipped as the ear clipper clips them.
+struct EdgesInTree {
+    static constexpr double margin = 1e-3;
+    Outline outline;
+    std::vector<std::pair<Point2d, Point2d>> segments;
+    std::vector<bool> removed;
+    EdgeTree tree;
+
+    /// Clips the corners in turn, and turns the tree after the first `upright` of them.
+    EdgesInTree(Outline points, const std::vector<int>& clipped, std::size_t upright = 0)
+        : outline(std::move(points)) {
+        const int count = static_cast<int>(outline.size());
+        for (int i = 0; i < count; ++i) segments.emplace_back(outline[i], outline[(i + 1) % count]);
+        removed.assign(count, false);
+        tree.build(count, [&](int i) { return segments[i]; });
+        const auto segmentOf = [&](int i) { return segments[i]; };
+        for (const int corner : clipped) {
+            if (upright-- == 0) tree.turn(segmentOf);
+            int before = corner - 1, after = corner + 1;
+            while (removed[before]) --before;
+            while (removed[after]) ++after;
+            segments[before].second = outline[after];
+            tree.update(before, segments[before].first, segments[before].second);
+            removed[corner] = true;
+            tree.remove(corner);
+        }
+        if (!tree.isTurned()) tree.turn(segmentOf);
+    }
+
+    /// The items that a search for a counter-clockwise triangle tests, with the turned boxes or
+    /// the upright ones alone.
+    std::vector<int> search(const std::array<Point2d, 3>& triangle, bool turned = true) const {
+        const Box2d around =
+            Box2d::around(triangle[0], triangle[1]).joined({triangle[2], triangle[2]});
+        const auto meets = [&](const EdgeTree::Bounds& bounds) {
+            return bounds.box.padded(margin).overlaps(around) &&
+                   (!turned || !bounds.turned || bounds.turned->nears(triangle, margin));
+        };
+        std::vector<int> reached;
+        tree.any(meets, [&](int i) {
+            reached.push_back(i);
+            return false;
+        });
+        return reached;
+    }
+
+    void expectToFindEverySegmentNear(std::array<Point2d, 3> triangle) const {
+        if (leftOf(triangle[0], triangle[1], triangle[2]) < 0) std::swap(triangle[1], triangle[2]);
+        std::vector<bool> found(segments.size());
+        for (const int i : search(triangle)) found[i] = true;
+        for (std::size_t i = 0; i < segments.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "segment " << i);
+            if (removed[i]) {
+                EXPECT_FALSE(found[i]);
+            } else if (distance(segments[i].first, segments[i].second, triangle) <= margin) {
+                EXPECT_TRUE(found[i]);
+            }
+        }
+    }
+};
+
+/// A star of long teeth that point all ways, off the origin so that none points at it.
+Outline offsetStar() {
+    Outline outline = star(1200, 30, 0.1);
+    for (Point2d& p : outline) p = p + Point2d{70, -40};
+    return outline;
+}
+
+/// Every sixth corner from the second, as the ear clipper clips the teeth of a star, and then the
+/// `fan` corners that follow `fanFrom`, as it clips a fan.
+std::vector<int> clippedCorners(int count, int fanFrom = 0, int fan = 0) {
+    std::vector<int> corners;
+    for (int corner = 2; corner + 1 < count; corner += 6) {
+        if (corner < fanFrom || corner > fanFrom + fan + 1) corners.push_back(corner);
+    }
+    for (int corner = fanFrom + 1; corner <= fanFrom + fan; ++corner) corners.push_back(corner);
+    return corners;
+}
+
+TEST(EdgeTree, FindsEverySegmentNearATriangle) {
+    // Long edges that jump all ways, so that the two halves of a node lie in unlike directions.
+    Outline scribble;
+    for (int i = 0; i < 300; ++i) {
+        const double radius = 10 + 50 * std::fmod(i * 0.618034, 1.0), angle = i * 2.4;
+        scribble.push_back({radius * std::cos(angle) - 20, radius * std::sin(angle) + 35});
+    }
+    const std::tuple<Outline, std::vector<int>, std::size_t> cases[] = {
+        {offsetStar(), clippedCorners(1200), 0}, {scribble, clippedCorners(300, 100, 70), 60}};
+    for (const auto& [outline, clipped, upright] : cases) {
+        const EdgesInTree edges(outline, clipped, upright);
+        const int count = static_cast<int>(outline.size());
+        for (int i = 4; i < count; i += 12) {
+            SCOPED_TRACE(testing::Message() << "triangle at " << i);
+            edges.expectToFindEverySegmentNear({outline[i - 1], outline[i], outline[i + 1]});
+            edges.expectToFindEverySegmentNear(
+                {outline[i - 1], outline[i], outline[(i + count / 11) % count]});
+        }
+        // A speck within the margin of either end of each segment reaches it, through nodes
+        // that grew to hold it.
+        constexpr double apart = EdgesInTree::margin / 2, size = apart / 10;
+        for (int i = 0; i < count; ++i) {
+            if (edges.removed[i]) continue;
+            for (const Point2d& end : {edges.segments[i].first, edges.segments[i].second}) {
+                const Point2d p = end + Point2d{apart, apart} * (i % 2 ? 0.7 : -0.7);
+                const std::vector<int> reached =
+                    edges.search({p, p + Point2d{size, 0}, p + Point2d{0, size}});
+                EXPECT_NE(std::ranges::find(reached, i), reached.end()) << "segment " << i;
+            }
+        }
+    }
+}
+
+TEST(EdgeTree, KeepsLongTeethApart) {
+    const EdgesInTree edges(offsetStar(), clippedCorners(1200));
+    const Outline& outline = edges.outline;
+    const int count = static_cast<int>(outline.size());
+    std::size_t mostReached = 0, fewestUpright = count;
+    for (int tip = 4; tip < count; tip += 6) {
+        const std::array<Point2d, 3> ear{outline[tip - 1], outline[tip], outline[tip + 1]};
+        mostReached = std::max(mostReached, edges.search(ear).size());
+        if (std::abs(std::fmod(2 * pi * tip / count + 0.1, pi / 2) - pi / 4) < 0.1) {
+            fewestUpright = std::min(fewestUpright, edges.search(ear, false).size());
+        }
+    }
+    // Upright boxes alone reach a hundred teeth round an ear that leans across the axes.
+    EXPECT_GT(fewestUpright, 50u);
+    EXPECT_LE(mostReached, 12u);
 }
 
 TEST(Triangulation, CoversValidContoursExactlyOnce) {
@@ -152,6 +319,7 @@ TEST(Triangulation, CoversValidContoursExactlyOnce) {
           {{5, 6}, {6, 7}, {7, 6}}},
          1},
         {"thousands of points, hundreds of holes", sieve(), 1},
+        {"thousands of long thin teeth", {star(3000, 20, 0.3)}, 1},
     };
     for (const auto& [name, outlines, groups] : cases) {
         SCOPED_TRACE(name);
