@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "geometry/disjoint_sets.h"
+#include "support/mesh_checks.h"
 #include "support/nests.h"
 #include "support/shapes.h"
 
@@ -266,12 +267,7 @@ struct Mended {
 
 /// The volume that a closed mesh bounds, whichever way it faces.
 double volumeOf(const Mesh& mesh) {
-    double sixTimes = 0;
-    for (const Host::Face& face : mesh.faces) {
-        const auto& [a, b, c] = face.v;
-        sixTimes += DotProd(mesh.verts[a], CrossProd(mesh.verts[b], mesh.verts[c]));
-    }
-    return std::abs(sixTimes) / 6;
+    return std::abs(measure(mesh).volume);
 }
 
 /// Reverses the faces that `chosen` picks.

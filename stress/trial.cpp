@@ -4,13 +4,13 @@
 #include <chrono>
 #include <future>
 #include <map>
-#include <numeric>
 #include <sstream>
 #include <thread>
 
 #include <oneapi/tbb/global_control.h>
 
 #include "engine/bridge/exceptions.h"
+#include "geometry/disjoint_sets.h"
 #include "geometry/maths/precise.h"
 #include "pipeline/shatter.h"
 #include "platform/host/objects/particles.h"
@@ -73,31 +73,6 @@ int countTwinFaces(const Host::Mesh& mesh) {
     return twins;
 }
 
-/// Sets of vertices and of elements joined through the faces that hold them.
-class Parts {
-public:
-    Parts(int vertices, int elements) : parent_(vertices + elements), vertices_(vertices) {
-        std::iota(parent_.begin(), parent_.end(), 0);
-    }
-
-    /// The part of a face, which joins its corners and its element.
-    int join(const VNFace& face) {
-        const int first = root(face.v[0]);
-        for (const int vertex : face.v) parent_[root(vertex)] = first;
-        parent_[root(vertices_ + face.shatterData().elementId)] = first;
-        return first;
-    }
-    int ofElement(int element) { return root(vertices_ + element); }
-    int root(int i) {
-        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
-        return i;
-    }
-
-private:
-    std::vector<int> parent_;
-    int vertices_;
-};
-
 bool isCounted(const VNFace& face, int elements) {
     const int element = face.shatterData().elementId;
     return !face.isDeleted() && element >= 0 && element < elements;
@@ -128,22 +103,28 @@ std::string faultsOfPieceVolumes(const VNMesh& glued, const VNMesh& fragments) {
         meant[element] += volumeFrom(fragments, face, *originOf[element]);
     }
 
-    Parts parts(glued.numVertices(), elements);
+    // Parts are sets of vertices and of elements, joined through the faces that hold them.
+    const int firstElement = glued.numVertices();
+    DisjointSets parts(firstElement + elements);
     std::vector<int> partOfFace(glued.faces.size(), -1);
     for (int i = 0; i < glued.numFaces(); ++i) {
-        if (isCounted(glued.face(i), elements)) partOfFace[i] = parts.join(glued.face(i));
+        const VNFace& face = glued.face(i);
+        if (!isCounted(face, elements)) continue;
+        for (const int vertex : face.v) parts.join(face.v[0], vertex);
+        parts.join(face.v[0], firstElement + face.shatterData().elementId);
+        partOfFace[i] = face.v[0];
     }
     std::map<int, std::pair<double, double>> volumes;  // found and meant, by part
     std::map<int, Point3d> originOfPart;
     for (int i = 0; i < glued.numFaces(); ++i) {
         if (partOfFace[i] < 0) continue;
-        const int part = parts.root(partOfFace[i]);
+        const int part = parts.find(partOfFace[i]);
         const Point3d origin =
             originOfPart.try_emplace(part, glued.position(glued.face(i).v[0])).first->second;
         volumes[part].first += volumeFrom(glued, glued.face(i), origin);
     }
     for (int element = 0; element < elements; ++element) {
-        if (originOf[element]) volumes[parts.ofElement(element)].second += meant[element];
+        if (originOf[element]) volumes[parts.find(firstElement + element)].second += meant[element];
     }
     std::ostringstream faults;
     for (const auto& [part, volume] : volumes) {
