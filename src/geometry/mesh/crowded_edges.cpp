@@ -138,7 +138,7 @@ Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const AngleOrders
     for (int e = 0; e < edges.count(); ++e) {
         const std::span<const Side> run = edges.run(e);
         if (run.size() == 2) joinAcross(sets, run[0], run[1]);
-        if (run.size() <= 2) continue;
+        if (!edges.isCrowded(e)) continue;
         ++crowded;
         ends.set(run[0].low);
         ends.set(run[0].high);
@@ -156,7 +156,7 @@ Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const AngleOrders
     for (const SidePair& pair : pairs) paired[pair.first] = paired[pair.second] = 1;
     Parting parting{.crowdedEdges = crowded};
     for (int e = 0; e < edges.count(); ++e) {
-        if (edges.run(e).size() <= 2) continue;
+        if (!edges.isCrowded(e)) continue;
         for (int i = edges.starts[e]; i < edges.starts[e + 1]; ++i) {
             if (!paired[i] && !hasFreeRim[shells.shellOf[edges.sides[i].face]]) {
                 parting.ambiguous = true;
@@ -203,8 +203,8 @@ std::vector<int> partsOfPartedSheets(const VNMesh& mesh, const EdgeRuns& edges) 
     const auto setOf = [&](const Side& side) { return sets.find(mesh.face(side.face).v[0]); };
     std::vector<char> parted(mesh.numVertices(), 0);
     for (int e = 0; e < edges.count(); ++e) {
+        if (!edges.isCrowded(e)) continue;
         const std::span<const Side> run = edges.run(e);
-        if (run.size() <= 2) continue;
         // The sides of a run are in face order.
         const int first = setOf(run[0]);
         for (const Side& side : run.subspan(1)) {

@@ -219,8 +219,7 @@ bool encloses(const Enclosure& outer, const Probes& probes) {
 }
 
 bool boxHolds(const VNBBox& outer, const VNBBox& inner) {
-    return outer.min.x <= inner.min.x && outer.min.y <= inner.min.y && outer.min.z <= inner.min.z &&
-           inner.max.x <= outer.max.x && inner.max.y <= outer.max.y && inner.max.z <= outer.max.z;
+    return outer.contains(inner.min) && outer.contains(inner.max);
 }
 
 }  // namespace
