@@ -119,6 +119,65 @@ TEST(Gluing, NeverDrawsAPieceThinnerThanTheGapTogether) {
     EXPECT_EQ(countTwinFaces(mesh), 0);
 }
 
+/// Gives the side of each face between `from` and `to` the corner `vertex`.
+void splitSidesOf(VNMesh& mesh, int from, int to, int vertex) {
+    for (int i = 0; i < mesh.numFaces(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const int start = mesh.face(i).v[k], end = mesh.face(i).v[nextCorner(k)];
+            if ((start == from && end == to) || (start == to && end == from)) {
+                mesh.splitSide({i, k}, vertex);
+                break;
+            }
+        }
+    }
+}
+
+TEST(Gluing, KeepsTheCornersOfAPlateFarFromTheOriginInTheirPlanes) {
+    // Far from the origin the weld merges what floats cannot tell apart. A plate there is so thin
+    // that a corner of its top, moved across the plate by that much, changes its volume by far
+    // more than the rounding of its faces does. Each seam has a vertex just below its top corner:
+    // in both fragments, where it is a short side of each, or in one only.
+    constexpr float thickness = 0.01f;
+    const VNPoint3 far{2000, 2000, 2000};
+    struct Case {
+        float below;  ///< In steps of the float at the plate's place.
+        bool inBoth;
+    };
+    for (const auto [below, inBoth] : {Case{1, true}, Case{3, true}, Case{14, false}}) {
+        CubeGrid grid(2, 1);
+        VNMesh mesh(ContentFaces | ContentAttributes);
+        for (int cube = 0; cube < 2; ++cube) {
+            VNMesh fragment = fragmentOf(*grid.elements[cube]);
+            for (VNVertex& vertex : fragment.vertices) {
+                vertex.pos.z *= thickness / cubeSize;
+                vertex.pos += far;
+            }
+            const auto at = [&](float z) {
+                for (int i = 0; i < fragment.numVertices(); ++i) {
+                    const VNPoint3& p = fragment.position(i);
+                    if (p.x == far.x && p.y > far.y && (p.z > far.z) == (z > 0)) return i;
+                }
+                return -1;
+            };
+            const int top = at(1), bottom = at(-1);
+            if (cube == 0 || inBoth) {
+                VNPoint3 p = fragment.position(top);
+                for (int step = 0; step < below; ++step) p.z = std::nextafter(p.z, 0.0f);
+                splitSidesOf(fragment, top, bottom, fragment.addVertex(p));
+            }
+            mesh.append(fragment);
+        }
+        const double volume = measure(mesh).volume;
+        glueClusters(mesh, grid.elements, {}, clustersOf(grid.root), defaults);
+
+        const MeshFigures figures = measure(mesh);
+        EXPECT_EQ(faultsOf(figures), "") << below;
+        EXPECT_EQ(figures.pieces, 1) << below;
+        EXPECT_NEAR(figures.volume, volume, 1e-4 * volume) << below;
+        EXPECT_EQ(countTwinFaces(mesh), 0) << below;
+    }
+}
+
 TEST(Gluing, CapsThePartOfASideThatOnlyOneNeighbourHas) {
     CubeGrid grid(2, 1);
     VNMesh mesh = fragmentOf(*grid.elements[0]);

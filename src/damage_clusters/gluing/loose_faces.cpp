@@ -27,7 +27,7 @@ void flagOppositePairs(VNMesh& mesh, float sliverArea) {
         if (!hasOpposite(i)) return;
         VNFace& face = mesh.face(i);
         VNFace& other = mesh.face(findOpposite(mesh, face));
-        if ((face.isInner() && other.isInner()) || mesh.faceArea(face) <= sliverArea) {
+        if (face.isInner() || other.isInner() || mesh.faceArea(face) <= sliverArea) {
             face.setDeleted();
             other.setDeleted();
         }

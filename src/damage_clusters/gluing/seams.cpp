@@ -59,7 +59,28 @@ struct Overlap {
     int junction = 0;
 };
 
-/// The overlap whose junction is nearest to the longer side, if that is within `gap`.
+/// Whether a live face runs round `a`, `b` and `c` the other way.
+bool holdsReverse(const VNMesh& mesh, int a, int b, int c) {
+    return std::ranges::any_of(mesh.vertexFaces[a], [&](VNFaceCorner at) {
+        const VNFace& face = mesh.face(at.face);
+        return !face.isCollapsed() && face.v[nextCorner(at.corner)] == c &&
+               face.v[previousCorner(at.corner)] == b;
+    });
+}
+
+/// Whether splitting `side` at `junction` would lay one of the two halves back to back with
+/// another face. Only a split across a piece thinner than the gap does that: it joins the piece's
+/// own two sides.
+bool splitFolds(const VNMesh& mesh, VNFaceCorner side, int junction) {
+    const VNFace& face = mesh.face(side.face);
+    const int from = face.v[side.corner], to = face.v[nextCorner(side.corner)],
+              apex = face.v[previousCorner(side.corner)];
+    return junction == apex || holdsReverse(mesh, junction, apex, from) ||
+           holdsReverse(mesh, junction, to, apex);
+}
+
+/// The overlap whose junction is nearest to the longer side, if that is within `gap` and the
+/// split there folds nothing.
 std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<const Spoke> spokes,
                                    double gap) {
     if (spokes.size() > tangle) return {};
@@ -75,7 +96,7 @@ std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<con
                 continue;
             }
             const double distance = offLine(junction, line);
-            if (!(distance <= gap)) continue;
+            if (!(distance <= gap) || splitFolds(mesh, longer.side, shorter.far)) continue;
             gap = distance;
             best = {longer, shorter.far};
         }
@@ -96,8 +117,9 @@ public:
         : mesh_(mesh), across_(across), rounding_(rounding) {}
 
     /// Whether merging `a` and `b` closes a seam rather than a piece's material: their borders do
-    /// not run along one another as only borders across the material do, and unless their places
-    /// are the same as far as floats can tell, no face holds both, and they hold the borders of two
+    /// not run along one another as only borders across the material do, no face holds both unless
+    /// they lie on one place, and the merge keeps the faces of both in their planes. Unless their
+    /// places are the same as far as floats can tell, they must also hold the borders of two
     /// fragments, one of which passes through the other vertex. A side from one of the two to the
     /// other vanishes in the merge and counts for nothing.
     bool mayMerge(int a, int b) {
@@ -106,12 +128,53 @@ public:
         if (spokesOfA_.size() > tangle || spokesOfB_.size() > tangle || foldsBack(a, b)) {
             return false;
         }
-        if ((Point3d(mesh_.position(a)) - mesh_.position(b)).length() <= rounding_) return true;
-        return !shareAFace(a, b) && joinsTwoFragments(a, b) &&
+        const Point3d offset = Point3d(mesh_.position(b)) - mesh_.position(a);
+        if (offset.lengthSquared() == 0) return true;
+        if (shareAFace(a, b) || tiltsAFace(a, offset * 0.5, b) || tiltsAFace(b, offset * -0.5, a)) {
+            return false;
+        }
+        if (offset.length() <= rounding_) return true;
+        return joinsTwoFragments(a, b) &&
                (passesThrough(a, b, spokesOfA_) || passesThrough(b, a, spokesOfB_));
     }
 
 private:
+    /// The normal of the face at `at`, as long as twice its area, and its longest side.
+    std::pair<Point3d, double> normalAt(VNFaceCorner at) const {
+        const VNFace& face = mesh_.face(at.face);
+        const Point3d corner(mesh_.position(face.v[at.corner]));
+        const Point3d next = Point3d(mesh_.position(face.v[nextCorner(at.corner)])) - corner;
+        const Point3d before = Point3d(mesh_.position(face.v[previousCorner(at.corner)])) - corner;
+        return {next.cross(before),
+                std::max({next.length(), before.length(), (next - before).length()})};
+    }
+
+    /// Whether moving `vertex` by `move` takes one of its faces out of that face's plane, by more
+    /// than the copies of one point stray across it, to a place on no face of `other` in that
+    /// plane. Two copies of a point of the surface both hold faces of the surface there, and
+    /// their stray moves both. A point of the material's far side, or one part way down a cut,
+    /// holds none: on a plate thinner than the weld's reach, merging it would draw a corner of the
+    /// top or bottom across the plate, and the plate's volume with it. A face too narrow for the
+    /// move has no plane that the move could be measured against.
+    bool tiltsAFace(int vertex, const Point3d& move, int other) const {
+        constexpr double straysAcross = 0.125;
+        constexpr double sameDirection = 0.99;
+        const double reach = move.length();
+        const auto isTilted = [&](VNFaceCorner at) {
+            if (mesh_.face(at.face).isCollapsed()) return false;
+            const auto [normal, longest] = normalAt(at);
+            const double twiceArea = normal.length();
+            if (!(twiceArea > 4 * reach * longest)) return false;
+            if (!(std::abs(move.dot(normal)) > straysAcross * across_ * twiceArea)) return false;
+            return std::ranges::none_of(mesh_.vertexFaces[other], [&](VNFaceCorner there) {
+                if (mesh_.face(there.face).isCollapsed()) return false;
+                const Point3d alike = normalAt(there).first;
+                return normal.dot(alike) > sameDirection * twiceArea * alike.length();
+            });
+        };
+        return std::ranges::any_of(mesh_.vertexFaces[vertex], isTilted);
+    }
+
     Point3d sideOf(int from, const Spoke& spoke) const {
         return Point3d(mesh_.position(spoke.far)) - mesh_.position(from);
     }
