@@ -7,6 +7,7 @@
 #include "damage_clusters/gluing/glue.h"
 #include "damage_clusters/gluing/loose_faces.h"
 #include "damage_clusters/gluing/relax.h"
+#include "damage_clusters/gluing/seams.h"
 #include "engine/surface/inner_faces.h"
 #include "geometry/maths/random.h"
 #include "support/mesh_checks.h"
@@ -134,16 +135,16 @@ void splitSidesOf(VNMesh& mesh, int from, int to, int vertex) {
 
 TEST(Gluing, KeepsTheCornersOfAPlateFarFromTheOriginInTheirPlanes) {
     // Far from the origin the weld merges what floats cannot tell apart. A plate there is so thin
-    // that a corner of its top, moved across the plate by that much, changes its volume by far
-    // more than the rounding of its faces does. Each seam has a vertex just below its top corner:
+    // that a corner of its top, moved across the plate by a few steps between floats, changes its
+    // volume by far more than its rounding does. Each seam has a vertex just below its top corner:
     // in both fragments, where it is a short side of each, or in one only.
     constexpr float thickness = 0.01f;
-    const VNPoint3 far{2000, 2000, 2000};
+    const VNPoint3 far{0, 0, 3000};
     struct Case {
-        float below;  ///< In steps of the float at the plate's place.
+        int below;  ///< In steps between floats at the plate's place.
         bool inBoth;
     };
-    for (const auto [below, inBoth] : {Case{1, true}, Case{3, true}, Case{14, false}}) {
+    for (const auto [below, inBoth] : {Case{2, true}, Case{6, true}, Case{6, false}}) {
         CubeGrid grid(2, 1);
         VNMesh mesh(ContentFaces | ContentAttributes);
         for (int cube = 0; cube < 2; ++cube) {
@@ -171,10 +172,11 @@ TEST(Gluing, KeepsTheCornersOfAPlateFarFromTheOriginInTheirPlanes) {
         glueClusters(mesh, grid.elements, {}, clustersOf(grid.root), defaults);
 
         const MeshFigures figures = measure(mesh);
-        EXPECT_EQ(faultsOf(figures), "") << below;
-        EXPECT_EQ(figures.pieces, 1) << below;
-        EXPECT_NEAR(figures.volume, volume, 1e-4 * volume) << below;
-        EXPECT_EQ(countTwinFaces(mesh), 0) << below;
+        const std::string label = std::to_string(below) + (inBoth ? " in both" : " in one");
+        EXPECT_EQ(faultsOf(figures), "") << label;
+        EXPECT_EQ(figures.pieces, 1) << label;
+        EXPECT_NEAR(figures.volume, volume, 1e-4 * volume) << label;
+        EXPECT_EQ(countTwinFaces(mesh), 0) << label;
     }
 }
 
@@ -240,6 +242,26 @@ TEST(Gluing, KeepsTheSidesTowardsFragmentsThatAreGone) {
     EXPECT_EQ(mesh.getSelectedVertices().count(), 4);
 }
 
+TEST(Gluing, NeverFoldsAStripThinnerThanTheGapOntoItself) {
+    // A strip of one fragment whose long sides are both open: each end's short side lies within
+    // the gap of the long side that leaves the same corner, but splitting that long side there
+    // would lay half of it back to back with the other face, and the weld would then draw the
+    // strip into a point.
+    VNMesh mesh;
+    constexpr float width = 1e-3f, length = 10;
+    const int p = mesh.addVertex({0, 0, 0}), j = mesh.addVertex({length, 0, 0}),
+              o = mesh.addVertex({length, width, 0}), x = mesh.addVertex({0, width, 0});
+    mesh.addFace(p, j, o);
+    mesh.addFace(p, o, x);
+    mesh.setAllVerticesSelected(true);
+    const VNFace innerFace = mesh.face(0);
+    closeSeams(mesh, std::vector(4, 0), defaults.weldThreshold, innerFace);
+
+    EXPECT_EQ(mesh.face(0).v, (std::array{p, j, o}));
+    EXPECT_EQ(mesh.face(1).v, (std::array{p, o, x}));
+    EXPECT_EQ(countTwinFaces(mesh), 0);
+}
+
 TEST(LooseFaces, GoInPairsOrFromOpenBordersOnly) {
     VNMesh mesh = toVNMesh(makeBox({1, 1, 1}));
     const int finTip = mesh.addVertex({9, 9, 9}), sliverTip = mesh.addVertex(mesh.position(0));
@@ -250,6 +272,29 @@ TEST(LooseFaces, GoInPairsOrFromOpenBordersOnly) {
     for (VNFace& face : mesh.faces) face.flags |= FaceInner;
     flagLooseFaces(mesh, 1);  // Every face of the box counts as a sliver too.
     for (int i = 0; i < mesh.numFaces(); ++i) EXPECT_EQ(mesh.face(i).isDeleted(), i >= 12) << i;
+}
+
+TEST(LooseFaces, PairsGoWhereTheFractureOrASeamLaidThemBackToBack) {
+    struct Case {
+        bool firstInner, secondInner, onASeam, goes;
+    };
+    for (const auto [firstInner, secondInner, onASeam, goes] :
+         {Case{false, false, false, false}, Case{true, false, false, true},
+          Case{false, true, false, true}, Case{false, false, true, true}}) {
+        VNMesh mesh = toVNMesh(makeBox({1, 1, 1}));
+        mesh.setAllVerticesSelected(false);
+        const int tip = mesh.addVertex({9, 9, 9});
+        mesh.addFace(0, 1, tip);
+        mesh.addFace(tip, 1, 0);
+        if (firstInner) mesh.face(12).flags |= FaceInner;
+        if (secondInner) mesh.face(13).flags |= FaceInner;
+        if (onASeam) mesh.vertex(tip).flags |= VertexSelected;
+        flagLooseFaces(mesh, 1e-6f);
+        for (int i = 0; i < mesh.numFaces(); ++i) {
+            EXPECT_EQ(mesh.face(i).isDeleted(), goes && i >= 12)
+                << i << ' ' << firstInner << secondInner << onASeam;
+        }
+    }
 }
 
 /// How far relax moves the centre of a block's top, which is raised by 1, in a cluster of that

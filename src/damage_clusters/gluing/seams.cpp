@@ -39,6 +39,10 @@ void findOpenSpokes(const VNMesh& mesh, int vertex, std::vector<Spoke>& spokes) 
     spokes.resize(open);
 }
 
+/// How many of the smallest steps between floats where a mesh lies two cuts may put the same
+/// point apart.
+constexpr float roundingsPerVertex = 8;
+
 // No sound mesh has so many borders at one vertex. They are left to the caps.
 constexpr std::size_t tangle = 64;
 
@@ -117,8 +121,9 @@ public:
         : mesh_(mesh), across_(across), rounding_(rounding) {}
 
     /// Whether merging `a` and `b` closes a seam rather than a piece's material: their borders do
-    /// not run along one another as only borders across the material do, no face holds both unless
-    /// they lie on one place, and the merge keeps the faces of both in their planes. Unless their
+    /// not run along one another as only borders across the material do, and the merge keeps the
+    /// faces of both in their planes. Two corners of one face are two points of one surface, not
+    /// two copies of one point: only a side shorter than the rounding collapses. Unless their
     /// places are the same as far as floats can tell, they must also hold the borders of two
     /// fragments, one of which passes through the other vertex. A side from one of the two to the
     /// other vanishes in the merge and counts for nothing.
@@ -130,15 +135,20 @@ public:
         }
         const Point3d offset = Point3d(mesh_.position(b)) - mesh_.position(a);
         if (offset.lengthSquared() == 0) return true;
-        if (shareAFace(a, b) || tiltsAFace(a, offset * 0.5, b) || tiltsAFace(b, offset * -0.5, a)) {
-            return false;
+        const bool withinRounding = offset.length() <= rounding_;
+        if (shareAFace(a, b)) {
+            return withinRounding && !collapseTilts(a, b, offset * 0.5) &&
+                   !collapseTilts(b, a, offset * -0.5);
         }
-        if (offset.length() <= rounding_) return true;
-        return joinsTwoFragments(a, b) &&
-               (passesThrough(a, b, spokesOfA_) || passesThrough(b, a, spokesOfB_));
+        if (mergeTilts(a, b, offset * 0.5) || mergeTilts(b, a, offset * -0.5)) return false;
+        return withinRounding || (joinsTwoFragments(a, b) && (passesThrough(a, b, spokesOfA_) ||
+                                                              passesThrough(b, a, spokesOfB_)));
     }
 
 private:
+    /// The smallest step between floats where the mesh lies.
+    double floatStep() const { return rounding_ / roundingsPerVertex; }
+
     /// The normal of the face at `at`, as long as twice its area, and its longest side.
     std::pair<Point3d, double> normalAt(VNFaceCorner at) const {
         const VNFace& face = mesh_.face(at.face);
@@ -149,30 +159,46 @@ private:
                 std::max({next.length(), before.length(), (next - before).length()})};
     }
 
-    /// Whether moving `vertex` by `move` takes one of its faces out of that face's plane, by more
-    /// than the copies of one point stray across it, to a place on no face of `other` in that
-    /// plane. Two copies of a point of the surface both hold faces of the surface there, and
-    /// their stray moves both. A point of the material's far side, or one part way down a cut,
-    /// holds none: on a plate thinner than the weld's reach, merging it would draw a corner of the
-    /// top or bottom across the plate, and the plate's volume with it. A face too narrow for the
-    /// move has no plane that the move could be measured against.
-    bool tiltsAFace(int vertex, const Point3d& move, int other) const {
-        constexpr double straysAcross = 0.125;
-        constexpr double sameDirection = 0.99;
+    /// Whether moving `vertex` by `move` takes one of its faces, other than those that `excused`
+    /// names, out of that face's plane by more than `limit`. A face too narrow for the move has no
+    /// plane that the move could be measured against.
+    template <class Excused>
+    bool tilts(int vertex, const Point3d& move, double limit, const Excused& excused) const {
         const double reach = move.length();
-        const auto isTilted = [&](VNFaceCorner at) {
+        return std::ranges::any_of(mesh_.vertexFaces[vertex], [&](VNFaceCorner at) {
             if (mesh_.face(at.face).isCollapsed()) return false;
             const auto [normal, longest] = normalAt(at);
             const double twiceArea = normal.length();
-            if (!(twiceArea > 4 * reach * longest)) return false;
-            if (!(std::abs(move.dot(normal)) > straysAcross * across_ * twiceArea)) return false;
-            return std::ranges::none_of(mesh_.vertexFaces[other], [&](VNFaceCorner there) {
+            return twiceArea > 4 * reach * longest &&
+                   std::abs(move.dot(normal)) > limit * twiceArea && !excused(at, normal);
+        });
+    }
+
+    /// Whether collapsing the side from `vertex` to `other` tilts a face that stays by more than
+    /// storing the place in floats would. On a plate thinner than the rounding's reach, a short
+    /// side across it may hold a corner of a large face of the top or bottom; moving that corner
+    /// across the plate changes the plate's volume by far more than its rounding does.
+    bool collapseTilts(int vertex, int other, const Point3d& move) const {
+        return tilts(vertex, move, floatStep() / 2, [&](VNFaceCorner at, const Point3d&) {
+            return std::ranges::count(mesh_.face(at.face).v, other) > 0;
+        });
+    }
+
+    /// Whether merging `vertex` with `other` tilts a face of `vertex` by more than a float's step
+    /// towards a place where `other` holds no face in that plane. Two copies of a point of the
+    /// surface both hold faces of the surface there, and their stray along the seam moves both,
+    /// however far. A point of the material's far side, or one part way down a cut, holds none:
+    /// on a plate thinner than the weld's reach, merging it would draw a corner of the top or
+    /// bottom across the plate, and the plate's volume with it.
+    bool mergeTilts(int vertex, int other, const Point3d& move) const {
+        constexpr double sameDirection = 0.99;
+        return tilts(vertex, move, floatStep(), [&](VNFaceCorner, const Point3d& normal) {
+            return std::ranges::any_of(mesh_.vertexFaces[other], [&](VNFaceCorner there) {
                 if (mesh_.face(there.face).isCollapsed()) return false;
                 const Point3d alike = normalAt(there).first;
-                return normal.dot(alike) > sameDirection * twiceArea * alike.length();
+                return normal.dot(alike) > sameDirection * normal.length() * alike.length();
             });
-        };
-        return std::ranges::any_of(mesh_.vertexFaces[vertex], isTilted);
+        });
     }
 
     Point3d sideOf(int from, const Spoke& spoke) const {
@@ -338,7 +364,6 @@ private:
 
 /// How far apart two cuts may put the same point, through rounding alone.
 float roundingOf(const VNBBox& box) {
-    constexpr float roundingsPerVertex = 8;
     const float reach = std::max(box.min.length(), box.max.length());
     return std::max(roundingsPerVertex * floatEpsilon * reach, std::numeric_limits<float>::min());
 }
