@@ -262,6 +262,26 @@ TEST(Gluing, NeverFoldsAStripThinnerThanTheGapOntoItself) {
     EXPECT_EQ(countTwinFaces(mesh), 0);
 }
 
+TEST(Gluing, ZipsASideOnlyWithAPointOfItsPlane) {
+    // The top of a plate thinner than the gap, with an open side, and a cut face down the plate
+    // whose bottom corner lies within the gap of that side. Splitting the side there would draw
+    // the top down to the bottom; a corner of the top itself is what the zip is for.
+    for (const float depth : {0.0f, 0.08f}) {
+        VNMesh mesh;
+        const int from = mesh.addVertex({0, 0, 0}), to = mesh.addVertex({2, 0, 0}),
+                  apex = mesh.addVertex({1, -2, 0}), down = mesh.addVertex({0, 0, -0.08f}),
+                  junction = mesh.addVertex({1.2f, 0, -depth});
+        mesh.addFace(from, to, apex);
+        mesh.addFace(from, down, junction);
+        mesh.setAllVerticesSelected(true);
+        const VNFace innerFace = mesh.face(0);
+        closeSeams(mesh, std::vector(5, 0), defaults.weldThreshold, innerFace);
+
+        const std::array top{from, to, apex};
+        EXPECT_EQ(mesh.face(0).v == top, depth > 0) << depth;
+    }
+}
+
 TEST(LooseFaces, GoInPairsOrFromOpenBordersOnly) {
     VNMesh mesh = toVNMesh(makeBox({1, 1, 1}));
     const int finTip = mesh.addVertex({9, 9, 9}), sliverTip = mesh.addVertex(mesh.position(0));

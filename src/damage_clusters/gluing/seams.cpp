@@ -43,6 +43,11 @@ void findOpenSpokes(const VNMesh& mesh, int vertex, std::vector<Spoke>& spokes) 
 /// point apart.
 constexpr float roundingsPerVertex = 8;
 
+/// The smallest step between floats where a mesh of that rounding lies.
+double floatStepOf(float rounding) {
+    return rounding / roundingsPerVertex;
+}
+
 // No sound mesh has so many borders at one vertex. They are left to the caps.
 constexpr std::size_t tangle = 64;
 
@@ -63,30 +68,66 @@ struct Overlap {
     int junction = 0;
 };
 
-/// Whether a live face runs round `a`, `b` and `c` the other way.
-bool holdsReverse(const VNMesh& mesh, int a, int b, int c) {
+/// The normal of the face at `at`, as long as twice its area, and its longest side.
+std::pair<Point3d, double> normalAt(const VNMesh& mesh, VNFaceCorner at) {
+    const VNFace& face = mesh.face(at.face);
+    const Point3d corner(mesh.position(face.v[at.corner]));
+    const Point3d next = Point3d(mesh.position(face.v[nextCorner(at.corner)])) - corner;
+    const Point3d before = Point3d(mesh.position(face.v[previousCorner(at.corner)])) - corner;
+    return {next.cross(before),
+            std::max({next.length(), before.length(), (next - before).length()})};
+}
+
+/// Whether `vertex` holds a face that faces within a few degrees of `normal`. A copy of a point
+/// of a surface holds a face of that surface.
+bool holdsFaceAlike(const VNMesh& mesh, int vertex, const Point3d& normal) {
+    constexpr double sameDirection = 0.99;
+    return std::ranges::any_of(mesh.vertexFaces[vertex], [&](VNFaceCorner at) {
+        if (mesh.face(at.face).isCollapsed()) return false;
+        const Point3d alike = normalAt(mesh, at).first;
+        return normal.dot(alike) > sameDirection * normal.length() * alike.length();
+    });
+}
+
+/// Whether splitting `side` at `junction`, which lies `off` from the side's line, takes its face
+/// out of its plane by more than `step`, to a point that holds no face in that plane: a point of
+/// the material's far side, not a copy of one on the side. A face too narrow for the offset has no
+/// plane that it could be measured against.
+bool splitTilts(const VNMesh& mesh, VNFaceCorner side, int junction, double off, double step) {
+    const auto [normal, longest] = normalAt(mesh, side);
+    const double twiceArea = normal.length();
+    const Point3d offset =
+        Point3d(mesh.position(junction)) - mesh.position(mesh.face(side.face).v[side.corner]);
+    return twiceArea > 4 * off * longest && std::abs(offset.dot(normal)) > step * twiceArea &&
+           !holdsFaceAlike(mesh, junction, normal);
+}
+
+/// Whether a live face of `element` runs round `a`, `b` and `c` the other way.
+bool holdsReverse(const VNMesh& mesh, int element, int a, int b, int c) {
     return std::ranges::any_of(mesh.vertexFaces[a], [&](VNFaceCorner at) {
         const VNFace& face = mesh.face(at.face);
-        return !face.isCollapsed() && face.v[nextCorner(at.corner)] == c &&
-               face.v[previousCorner(at.corner)] == b;
+        return !face.isCollapsed() && face.shatterData().elementId == element &&
+               face.v[nextCorner(at.corner)] == c && face.v[previousCorner(at.corner)] == b;
     });
 }
 
 /// Whether splitting `side` at `junction` would lay one of the two halves back to back with
-/// another face. Only a split across a piece thinner than the gap does that: it joins the piece's
-/// own two sides.
+/// another face of its fragment. A fragment is closed by itself and never folds onto itself:
+/// only a split across a piece thinner than the gap does that, which joins the piece's own two
+/// sides. Against a face of another fragment, it is how the two sides of a seam meet.
 bool splitFolds(const VNMesh& mesh, VNFaceCorner side, int junction) {
     const VNFace& face = mesh.face(side.face);
+    const int element = face.shatterData().elementId;
     const int from = face.v[side.corner], to = face.v[nextCorner(side.corner)],
               apex = face.v[previousCorner(side.corner)];
-    return junction == apex || holdsReverse(mesh, junction, apex, from) ||
-           holdsReverse(mesh, junction, to, apex);
+    return junction == apex || holdsReverse(mesh, element, junction, apex, from) ||
+           holdsReverse(mesh, element, junction, to, apex);
 }
 
 /// The overlap whose junction is nearest to the longer side, if that is within `gap` and the
-/// split there folds nothing.
+/// split there neither folds nor tilts a face by more than `step`.
 std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<const Spoke> spokes,
-                                   double gap) {
+                                   double gap, double step) {
     if (spokes.size() > tangle) return {};
 
     const Point3d origin = mesh.position(vertex);
@@ -100,7 +141,10 @@ std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<con
                 continue;
             }
             const double distance = offLine(junction, line);
-            if (!(distance <= gap) || splitFolds(mesh, longer.side, shorter.far)) continue;
+            if (!(distance <= gap) || splitFolds(mesh, longer.side, shorter.far) ||
+                splitTilts(mesh, longer.side, shorter.far, distance, step)) {
+                continue;
+            }
             gap = distance;
             best = {longer, shorter.far};
         }
@@ -146,19 +190,6 @@ public:
     }
 
 private:
-    /// The smallest step between floats where the mesh lies.
-    double floatStep() const { return rounding_ / roundingsPerVertex; }
-
-    /// The normal of the face at `at`, as long as twice its area, and its longest side.
-    std::pair<Point3d, double> normalAt(VNFaceCorner at) const {
-        const VNFace& face = mesh_.face(at.face);
-        const Point3d corner(mesh_.position(face.v[at.corner]));
-        const Point3d next = Point3d(mesh_.position(face.v[nextCorner(at.corner)])) - corner;
-        const Point3d before = Point3d(mesh_.position(face.v[previousCorner(at.corner)])) - corner;
-        return {next.cross(before),
-                std::max({next.length(), before.length(), (next - before).length()})};
-    }
-
     /// Whether moving `vertex` by `move` takes one of its faces, other than those that `excused`
     /// names, out of that face's plane by more than `limit`. A face too narrow for the move has no
     /// plane that the move could be measured against.
@@ -167,7 +198,7 @@ private:
         const double reach = move.length();
         return std::ranges::any_of(mesh_.vertexFaces[vertex], [&](VNFaceCorner at) {
             if (mesh_.face(at.face).isCollapsed()) return false;
-            const auto [normal, longest] = normalAt(at);
+            const auto [normal, longest] = normalAt(mesh_, at);
             const double twiceArea = normal.length();
             return twiceArea > 4 * reach * longest &&
                    std::abs(move.dot(normal)) > limit * twiceArea && !excused(at, normal);
@@ -179,9 +210,10 @@ private:
     /// side across it may hold a corner of a large face of the top or bottom; moving that corner
     /// across the plate changes the plate's volume by far more than its rounding does.
     bool collapseTilts(int vertex, int other, const Point3d& move) const {
-        return tilts(vertex, move, floatStep() / 2, [&](VNFaceCorner at, const Point3d&) {
-            return std::ranges::count(mesh_.face(at.face).v, other) > 0;
-        });
+        return tilts(vertex, move, floatStepOf(rounding_) / 2,
+                     [&](VNFaceCorner at, const Point3d&) {
+                         return std::ranges::count(mesh_.face(at.face).v, other) > 0;
+                     });
     }
 
     /// Whether merging `vertex` with `other` tilts a face of `vertex` by more than a float's step
@@ -191,14 +223,10 @@ private:
     /// on a plate thinner than the weld's reach, merging it would draw a corner of the top or
     /// bottom across the plate, and the plate's volume with it.
     bool mergeTilts(int vertex, int other, const Point3d& move) const {
-        constexpr double sameDirection = 0.99;
-        return tilts(vertex, move, floatStep(), [&](VNFaceCorner, const Point3d& normal) {
-            return std::ranges::any_of(mesh_.vertexFaces[other], [&](VNFaceCorner there) {
-                if (mesh_.face(there.face).isCollapsed()) return false;
-                const Point3d alike = normalAt(there).first;
-                return normal.dot(alike) > sameDirection * normal.length() * alike.length();
-            });
-        });
+        return tilts(vertex, move, floatStepOf(rounding_),
+                     [&](VNFaceCorner, const Point3d& normal) {
+                         return holdsFaceAlike(mesh_, other, normal);
+                     });
     }
 
     Point3d sideOf(int from, const Spoke& spoke) const {
@@ -305,7 +333,8 @@ public:
         std::vector<Spoke> spokes;
         for (std::vector<int> pending = open_; !pending.empty();) {
             findOpenSpokes(mesh_, pending.back(), spokes);
-            if (const auto overlap = findOverlap(mesh_, pending.back(), spokes, gap)) {
+            if (const auto overlap =
+                    findOverlap(mesh_, pending.back(), spokes, gap, floatStepOf(rounding_))) {
                 mesh_.splitSide(overlap->longer.side, overlap->junction);
                 pending.push_back(overlap->junction);
             } else {
