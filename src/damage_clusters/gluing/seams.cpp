@@ -216,17 +216,19 @@ private:
                      });
     }
 
-    /// Whether merging `vertex` with `other` tilts a face of `vertex` by more than a float's step
-    /// towards a place where `other` holds no face in that plane. Two copies of a point of the
-    /// surface both hold faces of the surface there, and their stray along the seam moves both,
-    /// however far. A point of the material's far side, or one part way down a cut, holds none:
-    /// on a plate thinner than the weld's reach, merging it would draw a corner of the top or
-    /// bottom across the plate, and the plate's volume with it.
+    /// Whether merging `vertex` with `other` tilts a face of the input's surface at `vertex` by
+    /// more than a float's step towards a place where `other` holds no face in that plane. Every
+    /// fragment takes its part of that surface from the same faces, so two copies of a point of it
+    /// both hold faces in its plane there, and their stray along the seam moves both, however far.
+    /// A point of the material's far side, or one part way down a cut, holds none: on a plate
+    /// thinner than the weld's reach, merging it would draw a corner of the top or bottom across
+    /// the plate, and the plate's volume with it. Cut faces are computed fragment by fragment, so
+    /// where three cuts meet, the copies stray across them by up to the rounding.
     bool mergeTilts(int vertex, int other, const Point3d& move) const {
-        return tilts(vertex, move, floatStepOf(rounding_),
-                     [&](VNFaceCorner, const Point3d& normal) {
-                         return holdsFaceAlike(mesh_, other, normal);
-                     });
+        return tilts(
+            vertex, move, floatStepOf(rounding_), [&](VNFaceCorner at, const Point3d& normal) {
+                return mesh_.face(at.face).isInner() || holdsFaceAlike(mesh_, other, normal);
+            });
     }
 
     Point3d sideOf(int from, const Spoke& spoke) const {
