@@ -89,11 +89,13 @@ bool holdsFaceAlike(const VNMesh& mesh, int vertex, const Point3d& normal) {
     });
 }
 
-/// Whether splitting `side` at `junction`, which lies `off` from the side's line, takes its face
-/// out of its plane by more than `step`, to a point that holds no face in that plane: a point of
-/// the material's far side, not a copy of one on the side. A face too narrow for the offset has no
-/// plane that it could be measured against.
+/// Whether splitting `side` of the input's surface at `junction`, which lies `off` from the
+/// side's line, takes its face out of its plane by more than `step`, to a point that holds no face
+/// in that plane: a point of the material's far side, not a copy of one on the side. A face too
+/// narrow for the offset has no plane that it could be measured against; a cut face may be tilted
+/// by the rounding, as a merge may.
 bool splitTilts(const VNMesh& mesh, VNFaceCorner side, int junction, double off, double step) {
+    if (mesh.face(side.face).isInner()) return false;
     const auto [normal, longest] = normalAt(mesh, side);
     const double twiceArea = normal.length();
     const Point3d offset =
