@@ -56,6 +56,8 @@ public:
         set(clusters_by_half_count, dice_.between(1, 6));
         set(mesh_glue, 1);
         if (dice_.oneIn(3)) set(glue_weld_threshold, dice_.oneOf({0.3, 1.0}));
+        // Relaxing the inner faces smooths a piece and changes its volume by design.
+        set(mesh_relax, 0);
         // At that distance the rounding of the cut moves the faces of so thin a plate by more than
         // the 0.1% that the whole is held to; each piece is held to its fragments instead.
         recipe_.keepsMaterial = false;

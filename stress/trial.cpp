@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -85,9 +86,12 @@ double volumeFrom(const VNMesh& mesh, const VNFace& face, const Point3d& origin)
 }
 
 /// Compares each glued piece with the fragments that it was glued from, to the share that the
-/// whole is held to. A piece and a sliver of its own that was left apart count as one.
+/// whole is held to. A piece and a sliver of its own that was left apart count as one. A piece far
+/// smaller than the whole is held to what floats can tell of the whole's volume instead, since
+/// the rounding of its corners to the whole's scale may move more of it.
 std::string faultsOfPieceVolumes(const VNMesh& glued, const VNMesh& fragments) {
     constexpr double keptShare = 1e-3;
+    constexpr double roundingsOfTheWhole = 8;
     int elements = 0;
     for (const VNMesh* mesh : {&glued, &fragments}) {
         for (const VNFace& face : mesh->faces) {
@@ -126,10 +130,13 @@ std::string faultsOfPieceVolumes(const VNMesh& glued, const VNMesh& fragments) {
     for (int element = 0; element < elements; ++element) {
         if (originOf[element]) volumes[parts.find(firstElement + element)].second += meant[element];
     }
+    double whole = 0;
+    for (const double volume : meant) whole += volume;
+    const double floor = roundingsOfTheWhole * std::numeric_limits<float>::epsilon() * whole;
     std::ostringstream faults;
     for (const auto& [part, volume] : volumes) {
         const auto [found, wanted] = volume;
-        if (std::abs(found - wanted) <= keptShare * std::abs(wanted)) continue;
+        if (std::abs(found - wanted) <= std::max(keptShare * std::abs(wanted), floor)) continue;
         faults << "a piece's volume " << found << " instead of " << wanted << "; ";
         break;
     }

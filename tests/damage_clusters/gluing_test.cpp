@@ -7,6 +7,7 @@
 #include "damage_clusters/gluing/glue.h"
 #include "damage_clusters/gluing/loose_faces.h"
 #include "damage_clusters/gluing/relax.h"
+#include "damage_clusters/gluing/seams.h"
 #include "engine/surface/inner_faces.h"
 #include "geometry/maths/random.h"
 #include "support/mesh_checks.h"
@@ -119,6 +120,66 @@ TEST(Gluing, NeverDrawsAPieceThinnerThanTheGapTogether) {
     EXPECT_EQ(countTwinFaces(mesh), 0);
 }
 
+/// Gives the side of each face between `from` and `to` the corner `vertex`.
+void splitSidesOf(VNMesh& mesh, int from, int to, int vertex) {
+    for (int i = 0; i < mesh.numFaces(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const int start = mesh.face(i).v[k], end = mesh.face(i).v[nextCorner(k)];
+            if ((start == from && end == to) || (start == to && end == from)) {
+                mesh.splitSide({i, k}, vertex);
+                break;
+            }
+        }
+    }
+}
+
+TEST(Gluing, KeepsTheCornersOfAPlateFarFromTheOriginInTheirPlanes) {
+    // Far from the origin the weld merges what floats cannot tell apart. A plate there is so thin
+    // that a corner of its top, moved across the plate by a few steps between floats, changes its
+    // volume by far more than its rounding does. Each seam has a vertex just below its top corner:
+    // in both fragments, where it is a short side of each, or in one only.
+    constexpr float thickness = 0.01f;
+    const VNPoint3 far{0, 0, 3000};
+    struct Case {
+        int below;  ///< In steps between floats at the plate's place.
+        bool inBoth;
+    };
+    for (const auto [below, inBoth] : {Case{2, true}, Case{6, true}, Case{6, false}}) {
+        CubeGrid grid(2, 1);
+        VNMesh mesh(ContentFaces | ContentAttributes);
+        for (int cube = 0; cube < 2; ++cube) {
+            VNMesh fragment = fragmentOf(*grid.elements[cube]);
+            for (VNVertex& vertex : fragment.vertices) {
+                vertex.pos.z *= thickness / cubeSize;
+                vertex.pos += far;
+            }
+            const auto at = [&](float z) {
+                for (int i = 0; i < fragment.numVertices(); ++i) {
+                    const VNPoint3& p = fragment.position(i);
+                    if (p.x == far.x && p.y > far.y && (p.z > far.z) == (z > 0)) return i;
+                }
+                return -1;
+            };
+            const int top = at(1), bottom = at(-1);
+            if (cube == 0 || inBoth) {
+                VNPoint3 p = fragment.position(top);
+                for (int step = 0; step < below; ++step) p.z = std::nextafter(p.z, 0.0f);
+                splitSidesOf(fragment, top, bottom, fragment.addVertex(p));
+            }
+            mesh.append(fragment);
+        }
+        const double volume = measure(mesh).volume;
+        glueClusters(mesh, grid.elements, {}, clustersOf(grid.root), defaults);
+
+        const MeshFigures figures = measure(mesh);
+        const std::string label = std::to_string(below) + (inBoth ? " in both" : " in one");
+        EXPECT_EQ(faultsOf(figures), "") << label;
+        EXPECT_EQ(figures.pieces, 1) << label;
+        EXPECT_NEAR(figures.volume, volume, 1e-4 * volume) << label;
+        EXPECT_EQ(countTwinFaces(mesh), 0) << label;
+    }
+}
+
 TEST(Gluing, CapsThePartOfASideThatOnlyOneNeighbourHas) {
     CubeGrid grid(2, 1);
     VNMesh mesh = fragmentOf(*grid.elements[0]);
@@ -181,6 +242,46 @@ TEST(Gluing, KeepsTheSidesTowardsFragmentsThatAreGone) {
     EXPECT_EQ(mesh.getSelectedVertices().count(), 4);
 }
 
+TEST(Gluing, NeverFoldsAStripThinnerThanTheGapOntoItself) {
+    // A strip of one fragment whose long sides are both open: each end's short side lies within
+    // the gap of the long side that leaves the same corner, but splitting that long side there
+    // would lay half of it back to back with the other face, and the weld would then draw the
+    // strip into a point.
+    VNMesh mesh;
+    constexpr float width = 1e-3f, length = 10;
+    const int p = mesh.addVertex({0, 0, 0}), j = mesh.addVertex({length, 0, 0}),
+              o = mesh.addVertex({length, width, 0}), x = mesh.addVertex({0, width, 0});
+    mesh.addFace(p, j, o);
+    mesh.addFace(p, o, x);
+    mesh.setAllVerticesSelected(true);
+    const VNFace innerFace = mesh.face(0);
+    closeSeams(mesh, std::vector(4, 0), defaults.weldThreshold, innerFace);
+
+    EXPECT_EQ(mesh.face(0).v, (std::array{p, j, o}));
+    EXPECT_EQ(mesh.face(1).v, (std::array{p, o, x}));
+    EXPECT_EQ(countTwinFaces(mesh), 0);
+}
+
+TEST(Gluing, ZipsASideOnlyWithAPointOfItsPlane) {
+    // The top of a plate thinner than the gap, with an open side, and a cut face down the plate
+    // whose bottom corner lies within the gap of that side. Splitting the side there would draw
+    // the top down to the bottom; a corner of the top itself is what the zip is for.
+    for (const float depth : {0.0f, 0.08f}) {
+        VNMesh mesh;
+        const int from = mesh.addVertex({0, 0, 0}), to = mesh.addVertex({2, 0, 0}),
+                  apex = mesh.addVertex({1, -2, 0}), down = mesh.addVertex({0, 0, -0.08f}),
+                  junction = mesh.addVertex({1.2f, 0, -depth});
+        mesh.addFace(from, to, apex);
+        mesh.addFace(from, down, junction);
+        mesh.setAllVerticesSelected(true);
+        const VNFace innerFace = mesh.face(0);
+        closeSeams(mesh, std::vector(5, 0), defaults.weldThreshold, innerFace);
+
+        const std::array top{from, to, apex};
+        EXPECT_EQ(mesh.face(0).v == top, depth > 0) << depth;
+    }
+}
+
 TEST(LooseFaces, GoInPairsOrFromOpenBordersOnly) {
     VNMesh mesh = toVNMesh(makeBox({1, 1, 1}));
     const int finTip = mesh.addVertex({9, 9, 9}), sliverTip = mesh.addVertex(mesh.position(0));
@@ -191,6 +292,29 @@ TEST(LooseFaces, GoInPairsOrFromOpenBordersOnly) {
     for (VNFace& face : mesh.faces) face.flags |= FaceInner;
     flagLooseFaces(mesh, 1);  // Every face of the box counts as a sliver too.
     for (int i = 0; i < mesh.numFaces(); ++i) EXPECT_EQ(mesh.face(i).isDeleted(), i >= 12) << i;
+}
+
+TEST(LooseFaces, PairsGoWhereTheFractureOrASeamLaidThemBackToBack) {
+    struct Case {
+        bool firstInner, secondInner, onASeam, goes;
+    };
+    for (const auto [firstInner, secondInner, onASeam, goes] :
+         {Case{false, false, false, false}, Case{true, false, false, true},
+          Case{false, true, false, true}, Case{false, false, true, true}}) {
+        VNMesh mesh = toVNMesh(makeBox({1, 1, 1}));
+        mesh.setAllVerticesSelected(false);
+        const int tip = mesh.addVertex({9, 9, 9});
+        mesh.addFace(0, 1, tip);
+        mesh.addFace(tip, 1, 0);
+        if (firstInner) mesh.face(12).flags |= FaceInner;
+        if (secondInner) mesh.face(13).flags |= FaceInner;
+        if (onASeam) mesh.vertex(tip).flags |= VertexSelected;
+        flagLooseFaces(mesh, 1e-6f);
+        for (int i = 0; i < mesh.numFaces(); ++i) {
+            EXPECT_EQ(mesh.face(i).isDeleted(), goes && i >= 12)
+                << i << ' ' << firstInner << secondInner << onASeam;
+        }
+    }
 }
 
 /// How far relax moves the centre of a block's top, which is raised by 1, in a cluster of that

@@ -27,7 +27,9 @@ void flagOppositePairs(VNMesh& mesh, float sliverArea) {
         if (!hasOpposite(i)) return;
         VNFace& face = mesh.face(i);
         VNFace& other = mesh.face(findOpposite(mesh, face));
-        if ((face.isInner() && other.isInner()) || mesh.faceArea(face) <= sliverArea) {
+        const bool onASeam = std::ranges::any_of(
+            face.v, [&](int vertex) { return mesh.vertex(vertex).isSelected(); });
+        if (face.isInner() || other.isInner() || onASeam || mesh.faceArea(face) <= sliverArea) {
             face.setDeleted();
             other.setDeleted();
         }

@@ -39,6 +39,15 @@ void findOpenSpokes(const VNMesh& mesh, int vertex, std::vector<Spoke>& spokes) 
     spokes.resize(open);
 }
 
+/// How many of the smallest steps between floats where a mesh lies two cuts may put the same
+/// point apart.
+constexpr float roundingsPerVertex = 8;
+
+/// The smallest step between floats where a mesh of that rounding lies.
+double floatStepOf(float rounding) {
+    return rounding / roundingsPerVertex;
+}
+
 // No sound mesh has so many borders at one vertex. They are left to the caps.
 constexpr std::size_t tangle = 64;
 
@@ -59,9 +68,68 @@ struct Overlap {
     int junction = 0;
 };
 
-/// The overlap whose junction is nearest to the longer side, if that is within `gap`.
+/// The normal of the face at `at`, as long as twice its area, and its longest side.
+std::pair<Point3d, double> normalAt(const VNMesh& mesh, VNFaceCorner at) {
+    const VNFace& face = mesh.face(at.face);
+    const Point3d corner(mesh.position(face.v[at.corner]));
+    const Point3d next = Point3d(mesh.position(face.v[nextCorner(at.corner)])) - corner;
+    const Point3d before = Point3d(mesh.position(face.v[previousCorner(at.corner)])) - corner;
+    return {next.cross(before),
+            std::max({next.length(), before.length(), (next - before).length()})};
+}
+
+/// Whether `vertex` holds a face that faces within a few degrees of `normal`. A copy of a point
+/// of a surface holds a face of that surface.
+bool holdsFaceAlike(const VNMesh& mesh, int vertex, const Point3d& normal) {
+    constexpr double sameDirection = 0.99;
+    return std::ranges::any_of(mesh.vertexFaces[vertex], [&](VNFaceCorner at) {
+        if (mesh.face(at.face).isCollapsed()) return false;
+        const Point3d alike = normalAt(mesh, at).first;
+        return normal.dot(alike) > sameDirection * normal.length() * alike.length();
+    });
+}
+
+/// Whether splitting `side` of the input's surface at `junction`, which lies `off` from the
+/// side's line, takes its face out of its plane by more than `step`, to a point that holds no face
+/// in that plane: a point of the material's far side, not a copy of one on the side. A face too
+/// narrow for the offset has no plane that it could be measured against; a cut face may be tilted
+/// by the rounding, as a merge may.
+bool splitTilts(const VNMesh& mesh, VNFaceCorner side, int junction, double off, double step) {
+    if (mesh.face(side.face).isInner()) return false;
+    const auto [normal, longest] = normalAt(mesh, side);
+    const double twiceArea = normal.length();
+    const Point3d offset =
+        Point3d(mesh.position(junction)) - mesh.position(mesh.face(side.face).v[side.corner]);
+    return twiceArea > 4 * off * longest && std::abs(offset.dot(normal)) > step * twiceArea &&
+           !holdsFaceAlike(mesh, junction, normal);
+}
+
+/// Whether a live face of `element` runs round `a`, `b` and `c` the other way.
+bool holdsReverse(const VNMesh& mesh, int element, int a, int b, int c) {
+    return std::ranges::any_of(mesh.vertexFaces[a], [&](VNFaceCorner at) {
+        const VNFace& face = mesh.face(at.face);
+        return !face.isCollapsed() && face.shatterData().elementId == element &&
+               face.v[nextCorner(at.corner)] == c && face.v[previousCorner(at.corner)] == b;
+    });
+}
+
+/// Whether splitting `side` at `junction` would lay one of the two halves back to back with
+/// another face of its fragment. A fragment is closed by itself and never folds onto itself:
+/// only a split across a piece thinner than the gap does that, which joins the piece's own two
+/// sides. Against a face of another fragment, it is how the two sides of a seam meet.
+bool splitFolds(const VNMesh& mesh, VNFaceCorner side, int junction) {
+    const VNFace& face = mesh.face(side.face);
+    const int element = face.shatterData().elementId;
+    const int from = face.v[side.corner], to = face.v[nextCorner(side.corner)],
+              apex = face.v[previousCorner(side.corner)];
+    return junction == apex || holdsReverse(mesh, element, junction, apex, from) ||
+           holdsReverse(mesh, element, junction, to, apex);
+}
+
+/// The overlap whose junction is nearest to the longer side, if that is within `gap` and the
+/// split there neither folds nor tilts a face by more than `step`.
 std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<const Spoke> spokes,
-                                   double gap) {
+                                   double gap, double step) {
     if (spokes.size() > tangle) return {};
 
     const Point3d origin = mesh.position(vertex);
@@ -75,7 +143,10 @@ std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<con
                 continue;
             }
             const double distance = offLine(junction, line);
-            if (!(distance <= gap)) continue;
+            if (!(distance <= gap) || splitFolds(mesh, longer.side, shorter.far) ||
+                splitTilts(mesh, longer.side, shorter.far, distance, step)) {
+                continue;
+            }
             gap = distance;
             best = {longer, shorter.far};
         }
@@ -96,8 +167,10 @@ public:
         : mesh_(mesh), across_(across), rounding_(rounding) {}
 
     /// Whether merging `a` and `b` closes a seam rather than a piece's material: their borders do
-    /// not run along one another as only borders across the material do, and unless their places
-    /// are the same as far as floats can tell, no face holds both, and they hold the borders of two
+    /// not run along one another as only borders across the material do, and the merge keeps the
+    /// faces of both in their planes. Two corners of one face are two points of one surface, not
+    /// two copies of one point: only a side shorter than the rounding collapses. Unless their
+    /// places are the same as far as floats can tell, they must also hold the borders of two
     /// fragments, one of which passes through the other vertex. A side from one of the two to the
     /// other vanishes in the merge and counts for nothing.
     bool mayMerge(int a, int b) {
@@ -106,12 +179,60 @@ public:
         if (spokesOfA_.size() > tangle || spokesOfB_.size() > tangle || foldsBack(a, b)) {
             return false;
         }
-        if ((Point3d(mesh_.position(a)) - mesh_.position(b)).length() <= rounding_) return true;
-        return !shareAFace(a, b) && joinsTwoFragments(a, b) &&
-               (passesThrough(a, b, spokesOfA_) || passesThrough(b, a, spokesOfB_));
+        const Point3d offset = Point3d(mesh_.position(b)) - mesh_.position(a);
+        if (offset.lengthSquared() == 0) return true;
+        const bool withinRounding = offset.length() <= rounding_;
+        if (shareAFace(a, b)) {
+            return withinRounding && !collapseTilts(a, b, offset * 0.5) &&
+                   !collapseTilts(b, a, offset * -0.5);
+        }
+        if (mergeTilts(a, b, offset * 0.5) || mergeTilts(b, a, offset * -0.5)) return false;
+        return withinRounding || (joinsTwoFragments(a, b) && (passesThrough(a, b, spokesOfA_) ||
+                                                              passesThrough(b, a, spokesOfB_)));
     }
 
 private:
+    /// Whether moving `vertex` by `move` takes one of its faces, other than those that `excused`
+    /// names, out of that face's plane by more than `limit`. A face too narrow for the move has no
+    /// plane that the move could be measured against.
+    template <class Excused>
+    bool tilts(int vertex, const Point3d& move, double limit, const Excused& excused) const {
+        const double reach = move.length();
+        return std::ranges::any_of(mesh_.vertexFaces[vertex], [&](VNFaceCorner at) {
+            if (mesh_.face(at.face).isCollapsed()) return false;
+            const auto [normal, longest] = normalAt(mesh_, at);
+            const double twiceArea = normal.length();
+            return twiceArea > 4 * reach * longest &&
+                   std::abs(move.dot(normal)) > limit * twiceArea && !excused(at, normal);
+        });
+    }
+
+    /// Whether collapsing the side from `vertex` to `other` tilts a face that stays by more than
+    /// storing the place in floats would. On a plate thinner than the rounding's reach, a short
+    /// side across it may hold a corner of a large face of the top or bottom; moving that corner
+    /// across the plate changes the plate's volume by far more than its rounding does.
+    bool collapseTilts(int vertex, int other, const Point3d& move) const {
+        return tilts(vertex, move, floatStepOf(rounding_) / 2,
+                     [&](VNFaceCorner at, const Point3d&) {
+                         return std::ranges::count(mesh_.face(at.face).v, other) > 0;
+                     });
+    }
+
+    /// Whether merging `vertex` with `other` tilts a face of the input's surface at `vertex` by
+    /// more than a float's step towards a place where `other` holds no face in that plane. Every
+    /// fragment takes its part of that surface from the same faces, so two copies of a point of it
+    /// both hold faces in its plane there, and their stray along the seam moves both, however far.
+    /// A point of the material's far side, or one part way down a cut, holds none: on a plate
+    /// thinner than the weld's reach, merging it would draw a corner of the top or bottom across
+    /// the plate, and the plate's volume with it. Cut faces are computed fragment by fragment, so
+    /// where three cuts meet, the copies stray across them by up to the rounding.
+    bool mergeTilts(int vertex, int other, const Point3d& move) const {
+        return tilts(
+            vertex, move, floatStepOf(rounding_), [&](VNFaceCorner at, const Point3d& normal) {
+                return mesh_.face(at.face).isInner() || holdsFaceAlike(mesh_, other, normal);
+            });
+    }
+
     Point3d sideOf(int from, const Spoke& spoke) const {
         return Point3d(mesh_.position(spoke.far)) - mesh_.position(from);
     }
@@ -216,7 +337,8 @@ public:
         std::vector<Spoke> spokes;
         for (std::vector<int> pending = open_; !pending.empty();) {
             findOpenSpokes(mesh_, pending.back(), spokes);
-            if (const auto overlap = findOverlap(mesh_, pending.back(), spokes, gap)) {
+            if (const auto overlap =
+                    findOverlap(mesh_, pending.back(), spokes, gap, floatStepOf(rounding_))) {
                 mesh_.splitSide(overlap->longer.side, overlap->junction);
                 pending.push_back(overlap->junction);
             } else {
@@ -275,7 +397,6 @@ private:
 
 /// How far apart two cuts may put the same point, through rounding alone.
 float roundingOf(const VNBBox& box) {
-    constexpr float roundingsPerVertex = 8;
     const float reach = std::max(box.min.length(), box.max.length());
     return std::max(roundingsPerVertex * floatEpsilon * reach, std::numeric_limits<float>::min());
 }
