@@ -70,7 +70,7 @@ struct TurnedBox {
         if (apart(across, lowAcross, highAcross)) return false;
         const std::array<double, 3> along{axis.dot(p), axis.dot(q), axis.dot(r)};
         if (apart(along, lowAlong, highAlong)) return false;
-        // A corner inside settles it, as it does for every node that holds an edge at the ear.
+        // Most boxes that no axis keeps apart hold a corner, which settles it.
         for (int k = 0; k < 3; ++k) {
             if (lowAlong - pad <= along[k] && along[k] <= highAlong + pad &&
                 lowAcross - pad <= across[k] && across[k] <= highAcross + pad) {
