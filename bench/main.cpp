@@ -41,10 +41,19 @@ Host::Mesh makeRock(int faces) {
     return mesh;
 }
 
+/// How `makePrism` closes the ends of its outline.
+enum class Ends {
+    Both,  ///< Each with a fan round the axis.
+    Cup,   ///< The bottom alone, and PreShatter closes the rim.
+    /// As a cup, with the bottom fanned from one corner of the outline, as a file's polygon of
+    /// that outline is read. Its long triangles meet a cut along the axis in thousands of points.
+    CupFromAFile,
+};
+
 /// A prism round the z axis, 20 high, whose outline has `corners` corners that lie alternately 50
 /// and `inner` from the axis: a circle when `inner` is 50, else a star of long thin teeth, as a
-/// scan cut by few cells gives. Without its top it is a cup, whose rim PreShatter closes.
-Host::Mesh makePrism(int corners, float inner, bool open = false) {
+/// scan cut by few cells gives.
+Host::Mesh makePrism(int corners, float inner, Ends ends = Ends::Both) {
     Host::Mesh mesh;
     for (const float z : {-10.0f, 10.0f}) {
         for (int i = 0; i < corners; ++i) {
@@ -60,8 +69,9 @@ Host::Mesh makePrism(int corners, float inner, bool open = false) {
     };
     for (int i = 0; i < corners; ++i) {
         const int next = (i + 1) % corners;
-        add(corners, next, i);
-        if (!open) add(stride + corners, stride + i, stride + next);
+        if (ends != Ends::CupFromAFile) add(corners, next, i);
+        if (ends == Ends::CupFromAFile && i > 0 && next > 0) add(0, next, i);
+        if (ends == Ends::Both) add(stride + corners, stride + i, stride + next);
         add(i, next, stride + next);
         add(i, stride + next, stride + i);
     }
@@ -172,14 +182,14 @@ void givenCells(benchmark::State& state, const GivenCells& given) {
 struct Outline {
     int corners;
     float inner = 50;
-    bool cup = false;
+    Ends ends = Ends::Both;
 };
 
 /// Across the axis of a prism, so that the cap has the prism's outline, and along the axis of a
 /// cup, so that the cut also crosses the cap that PreShatter gave its rim.
 void cutOnce(benchmark::State& state, const Outline& outline) {
-    const Host::Mesh mesh = makePrism(outline.corners, outline.inner, outline.cup);
-    const std::vector<Host::Point3> seeds = outline.cup
+    const Host::Mesh mesh = makePrism(outline.corners, outline.inner, outline.ends);
+    const std::vector<Host::Point3> seeds = outline.ends != Ends::Both
                                                 ? std::vector<Host::Point3>{{-10, 0, 0}, {10, 0, 0}}
                                                 : std::vector<Host::Point3>{{0, 0, -5}, {0, 0, 5}};
     const Job job{.fracture = VoronoiType::Custom, .settings = {}, .mesh = &mesh};
@@ -228,10 +238,11 @@ void registerBenchmarks() {
     add("ragged prism, 10,000", cutOnce, Outline{10'000, 45});
     add("smooth prism, 40,000", cutOnce, Outline{40'000});
     add("ragged prism, 40,000", cutOnce, Outline{40'000, 45});
-    add("smooth cup, 10,000", cutOnce, Outline{10'000, 50, true});
-    add("ragged cup, 10,000", cutOnce, Outline{10'000, 20, true});
-    add("smooth cup, 40,000", cutOnce, Outline{40'000, 50, true});
-    add("ragged cup, 40,000", cutOnce, Outline{40'000, 20, true});
+    add("smooth cup, 10,000", cutOnce, Outline{10'000, 50, Ends::Cup});
+    add("ragged cup, 10,000", cutOnce, Outline{10'000, 20, Ends::Cup});
+    add("smooth cup, 40,000", cutOnce, Outline{40'000, 50, Ends::Cup});
+    add("ragged cup, 40,000", cutOnce, Outline{40'000, 20, Ends::Cup});
+    add("ragged cup from a file, 10,000", cutOnce, Outline{10'000, 20, Ends::CupFromAFile});
 }
 
 /// A time divided by another, or without `per` a peak of memory in GB.
@@ -256,6 +267,7 @@ constexpr Goal goals[] = {
     {"ragged prism, 40,000", "ragged prism, 10,000", "4 to 5"},
     {"ragged cup, 40,000", "smooth cup, 40,000", "at most about 1"},
     {"ragged cup, 40,000", "ragged cup, 10,000", "4 to 5"},
+    {"ragged cup from a file, 10,000", "ragged cup, 10,000", "at most about 1"},
 };
 
 class GoalReporter : public benchmark::ConsoleReporter {

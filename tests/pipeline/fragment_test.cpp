@@ -1,5 +1,6 @@
 #include <climits>
 #include <cmath>
+#include <numbers>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -186,6 +187,47 @@ TEST(Fragment, CutsDoNotMultiplyFacesWithoutArea) {
                                            {{voronoi_irr_num, cells}, {mesh_pre_shatter, 0}});
     EXPECT_LT(subject.evaluate().getNumFaces(), 3 * cells * line.getNumFaces());
     EXPECT_EQ(studio.prompt(), done);
+}
+
+/// A cup round the z axis, 40 high, whose rim has `corners` corners that lie alternately 50 and
+/// 20 from the axis. Its bottom is a fan from one corner, as a file's polygon is read, or closed
+/// with a lid fanned from the axis, the solid that the cup's capped rim should give.
+Host::Mesh makeToothedCup(int corners, bool lid) {
+    Host::Mesh mesh;
+    for (const float z : {-20.0f, 20.0f}) {
+        for (int i = 0; i < corners; ++i) {
+            const float angle =
+                2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(corners);
+            const float radius = z > 0 && i % 2 ? 20 : 50;
+            mesh.verts.push_back({radius * std::cos(angle), radius * std::sin(angle), z});
+        }
+    }
+    mesh.verts.push_back({0, 0, 20});
+    const auto add = [&](int a, int b, int c) {
+        mesh.faces.push_back({.v = {a, b, c}, .flags = Host::Face::allEdgesVisible});
+    };
+    for (int i = 0; i < corners; ++i) {
+        const int next = (i + 1) % corners;
+        if (i > 0 && next > 0) add(0, next, i);
+        if (lid) add(2 * corners, corners + i, corners + next);
+        add(i, next, corners + next);
+        add(i, corners + next, corners + i);
+    }
+    return mesh;
+}
+
+TEST(Fragment, ACutThatCrossesALongFanKeepsTheCup) {
+    // The cut meets the fan in hundreds of points on a line, which go one by one, each leaving
+    // the next all the faces of the fan that it held.
+    Studio studio;
+    const Subject subject =
+        studio.shatter(makeToothedCup(400, false), VoronoiType::Custom,
+                       {{mesh_material_id, innerMaterial + 1}, {mesh_pre_weld_threshold, 1e-4}});
+    subject.setPoints({{-10, 0, 0}, {10, 0, 0}});
+    const Host::Mesh pieces = subject.evaluate();
+    EXPECT_EQ(studio.prompt(), done);
+    EXPECT_EQ(measure(pieces).pieces, 2);
+    EXPECT_EQ(faultsOfFracture(pieces, makeToothedCup(400, true)), "");
 }
 
 TEST(Fragment, MoreElementsThanMemoryHoldsAreRefused) {

@@ -1,6 +1,9 @@
 #include "engine/slicing/collinear.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <ranges>
 
@@ -8,6 +11,81 @@
 
 namespace Vitrane::VNShatter {
 namespace {
+
+/// The live faces of a mesh by their corners, so that the face back to back with another is found
+/// without a walk round a vertex that thousands of faces share, as a long cut across a fan gives.
+/// Faces are listed in the order of their indices, up to a bound that only grows; one that is
+/// deleted stays listed but is never given.
+class FaceCorners {
+public:
+    /// Lists the faces below `end` that are not yet listed.
+    void listUpTo(const VNMesh& mesh, int end) {
+        for (; listedEnd_ < end; ++listedEnd_) {
+            const VNFace& face = mesh.face(listedEnd_);
+            if (face.isDeleted() || face.isCollapsed()) continue;
+            if (2 * (count_ + 1) > std::ssize(slots_)) rebuild(mesh);
+            place({key(face.v), listedEnd_});
+            ++count_;
+        }
+    }
+    /// The face of smallest index that names `corners` the other way round and is live, or -1.
+    int twin(const VNMesh& mesh, const std::array<int, 3>& corners) const {
+        if (slots_.empty()) return -1;
+        const Key wanted = key({corners[0], corners[2], corners[1]});
+        const std::size_t mask = slots_.size() - 1;
+        int found = -1;
+        for (std::size_t at = hash(wanted);; ++at) {
+            const Slot& slot = slots_[at & mask];
+            if (slot.face < 0) return found;
+            if (slot.key == wanted && !mesh.face(slot.face).isDeleted() &&
+                (found < 0 || slot.face < found)) {
+                found = slot.face;
+            }
+        }
+    }
+
+private:
+    /// The corners turned to start at the smallest, which keeps their order round the face.
+    using Key = std::array<int, 3>;
+    struct Slot {
+        Key key{};
+        int face = -1;
+    };
+
+    static Key key(const std::array<int, 3>& v) {
+        const int first = v[1] < v[0] ? (v[2] < v[1] ? 2 : 1) : (v[2] < v[0] ? 2 : 0);
+        return {v[first], v[nextCorner(first)], v[previousCorner(first)]};
+    }
+    /// Multiplicative hashing by the golden ratio.
+    static std::size_t hash(const Key& key) {
+        constexpr std::uint64_t golden = 0x9E3779B97F4A7C15;
+        std::uint64_t h = 0;
+        for (const int v : key) h = (h + static_cast<std::uint32_t>(v)) * golden;
+        return h >> 32;
+    }
+    void place(const Slot& entry) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = hash(entry.key);
+        while (slots_[at & mask].face >= 0) ++at;
+        slots_[at & mask] = entry;
+    }
+    /// Leaves out the faces deleted since, and makes room for as many again as remain.
+    void rebuild(const VNMesh& mesh) {
+        const auto live = [&](const Slot& slot) {
+            return slot.face >= 0 && !mesh.face(slot.face).isDeleted();
+        };
+        count_ = static_cast<int>(std::ranges::count_if(slots_, live));
+        std::vector<Slot> old(std::bit_ceil(std::max<std::size_t>(64, 4 * (count_ + 1))));
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (live(slot)) place(slot);
+        }
+    }
+
+    std::vector<Slot> slots_;
+    int count_ = 0;
+    int listedEnd_ = 0;
+};
 
 /// Removes the vertices inside flat regions and on straight creases of a whole mesh, until none
 /// is left to remove.
@@ -27,13 +105,15 @@ private:
     bool areAlike(int face, int other) const;
     float sourceArea(int face) const;
     bool refillSide(Wedges wedges, bool lineVisible);
-    /// The face that lies back to back with a new one, or -1.
-    int findTwin(int face) const;
+    /// The face that lies back to back with a new one, or -1. Only the faces below `listedEnd`
+    /// have their corners listed at the vertices; those from there on do not count.
+    int findTwin(int face, int listedEnd);
     /// Lists the corners of a new face. With a twin it encloses nothing, and both go.
     void registerFace(int face);
 
     VertexFans& fans_;
     VNMesh& mesh_;
+    FaceCorners faceCorners_;  ///< Listed only once a vertex has many faces.
 };
 
 void CollinearRemover::removeAll() {
@@ -62,7 +142,7 @@ bool CollinearRemover::removeVertex(int vertex) {
     const int oldFaces = mesh_.numFaces();
     const bool lineVisible = isSpokeVisible(fan.front().at);
     const auto dropsSurface = [&](int face) {
-        const int twin = findTwin(face);
+        const int twin = findTwin(face, oldFaces);
         return twin >= 0 && !(mesh_.face(face).isInner() && mesh_.face(twin).isInner());
     };
     if (!refillSide(fan.first(*split), lineVisible) ||
@@ -169,10 +249,18 @@ bool CollinearRemover::refillSide(Wedges wedges, bool lineVisible) {
     return true;
 }
 
-int CollinearRemover::findTwin(int face) const {
+int CollinearRemover::findTwin(int face, int listedEnd) {
+    // Up to this many corners at a vertex, walking them is faster than keeping the list.
+    constexpr std::size_t fewCorners = 32;
     const VNFace& added = mesh_.face(face);
     const auto valence = [&](int k) { return fans_.cornersAt(added.v[k]).size(); };
     const int k = std::ranges::min({0, 1, 2}, {}, valence);
+    if (valence(k) > fewCorners) {
+        // The corners at each vertex run in the order of the faces, so that the first found there
+        // is the live one of smallest index.
+        faceCorners_.listUpTo(mesh_, listedEnd);
+        return faceCorners_.twin(mesh_, added.v);
+    }
     for (const VNFaceCorner& at : fans_.cornersAt(added.v[k])) {
         const VNFace& other = mesh_.face(at.face);
         if (!other.isDeleted() && added.isSameTriangle(other) &&
@@ -184,7 +272,7 @@ int CollinearRemover::findTwin(int face) const {
 }
 
 void CollinearRemover::registerFace(int face) {
-    if (const int twin = findTwin(face); twin >= 0) {
+    if (const int twin = findTwin(face, face); twin >= 0) {
         mesh_.face(face).setDeleted();
         mesh_.face(twin).setDeleted();
         return;

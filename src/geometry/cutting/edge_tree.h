@@ -40,29 +40,37 @@ struct TurnedBox {
         grow(lowCA - highSC, lowSA + lowCC, highCA - lowSC, highSA + highCC);
     }
 
-    /// Whether a point of it may lie within `margin` of the counter-clockwise triangle. It says
-    /// no only where one of its own axes or a side of the triangle keeps the two apart by more
-    /// than the margin and than the rounding of its bounds.
-    bool nears(const std::array<Point2d, 3>& triangle, double margin) const {
+    /// A counter-clockwise triangle that many boxes are asked about, and the size of its
+    /// coordinates, which bounds their rounding.
+    struct Triangle {
+        std::array<Point2d, 3> corners;
+        double magnitude;
+
+        explicit Triangle(const std::array<Point2d, 3>& points) : corners(points), magnitude(0) {
+            for (const Point2d& p : corners) magnitude += std::abs(p.x) + std::abs(p.y);
+        }
+    };
+
+    /// Whether a point of it may lie within `margin` of the triangle. It says no only where one of
+    /// its own axes or a side of the triangle keeps the two apart by more than the margin and than
+    /// the rounding of its bounds.
+    bool nears(const Triangle& triangle, double margin) const {
         constexpr double rounding = 1e-9;
-        double scale = magnitude();
-        for (const Point2d& p : triangle) scale += std::abs(p.x) + std::abs(p.y);
+        const double scale = magnitude() + triangle.magnitude;
         if (!(scale < far)) return true;
         const double pad = margin + rounding * scale;
 
-        std::array<double, 3> along, across;
-        for (int k = 0; k < 3; ++k) {
-            along[k] = axis.dot(triangle[k]);
-            across[k] = axis.cross(triangle[k]);
-        }
+        const auto& [p, q, r] = triangle.corners;
         const auto apart = [&](const std::array<double, 3>& t, double low, double high) {
             return std::max({t[0], t[1], t[2]}) < low - pad ||
                    std::min({t[0], t[1], t[2]}) > high + pad;
         };
-        if (apart(along, lowAlong, highAlong) || apart(across, lowAcross, highAcross)) {
-            return false;
-        }
-        // A corner inside settles it, as it does for every node that holds an edge at the ear.
+        // Edges side by side are kept apart across their direction, which is asked first.
+        const std::array<double, 3> across{axis.cross(p), axis.cross(q), axis.cross(r)};
+        if (apart(across, lowAcross, highAcross)) return false;
+        const std::array<double, 3> along{axis.dot(p), axis.dot(q), axis.dot(r)};
+        if (apart(along, lowAlong, highAlong)) return false;
+        // Most boxes that no axis keeps apart hold a corner, which settles it.
         for (int k = 0; k < 3; ++k) {
             if (lowAlong - pad <= along[k] && along[k] <= highAlong + pad &&
                 lowAcross - pad <= across[k] && across[k] <= highAcross + pad) {
@@ -70,7 +78,7 @@ struct TurnedBox {
             }
         }
         for (int k = 0; k < 3; ++k) {
-            const Point2d &from = triangle[k], side = triangle[(k + 1) % 3] - from;
+            const Point2d &from = triangle.corners[k], side = triangle.corners[(k + 1) % 3] - from;
             // The largest `leftOf(from, to, p)` of a corner p, from the terms along and across.
             const double alongTerm = side.cross(axis), acrossTerm = side.dot(axis);
             const double reach =
@@ -110,9 +118,6 @@ public:
         const Box2d& box;
         /// None at a leaf, whose upright box is its own, and none before the tree turns.
         const TurnedBox* turned;
-        int first, end;  ///< The items under the node.
-
-        bool holds(int item) const { return first <= item && item < end; }
     };
 
     /// Gives item i the segment `segmentOf(i)`, a pair of points, and no turned boxes.
@@ -125,9 +130,7 @@ public:
             const auto [from, to] = segmentOf(item);
             boxes_[leaves_ + item] = Box2d::around(from, to);
         }
-        for (int node = leaves_ - 1; node >= root; --node) {
-            boxes_[node] = boxes_[2 * node].joined(boxes_[2 * node + 1]);
-        }
+        for (int node = leaves_ - 1; node >= root; --node) refit(node);
     }
 
     bool isTurned() const { return !turned_.empty(); }
@@ -161,52 +164,57 @@ public:
         }
     }
 
-    void update(int item, const Point2d& from, const Point2d& to) {
+    /// Gives `item` the segment from its own start to the end of the segment of `next`, which
+    /// are `from` and `to`, and removes `next`: what clipping the corner between them does.
+    void join(int item, int next, const Point2d& from, const Point2d& to) {
         boxes_[leaves_ + item] = Box2d::around(from, to);
-        refitAbove(item);
-        if (!isTurned()) return;
-        // Every node above must hold the segment, though one that held it already may have a
-        // parent that does not, whose direction differs.
-        for (int node = (leaves_ + item) / 2; node >= root; node /= 2) {
-            turned_[node].expand(from);
-            turned_[node].expand(to);
+        boxes_[leaves_ + next] = {};
+        int a = (leaves_ + item) / 2, b = (leaves_ + next) / 2;
+        for (; a != b; a /= 2, b /= 2) {
+            refit(a);
+            refit(b);
         }
-    }
-    /// Leaves the item an empty box, which no search finds.
-    void remove(int item) {
-        boxes_[leaves_ + item] = {};
-        refitAbove(item);
+        for (; a >= root; a /= 2) refit(a);
+        if (!isTurned()) return;
+        // A node above both held the two ends already, and so the segment between them. Only
+        // those above `item` alone must grow.
+        for (a = (leaves_ + item) / 2, b = (leaves_ + next) / 2; a != b; a /= 2, b /= 2) {
+            turned_[a].expand(from);
+            turned_[a].expand(to);
+        }
     }
 
     /// Whether `test(item)` holds for an item whose bounds pass `meets`. That must pass every
-    /// node whose bounds hold the segment of an item that it passes.
+    /// node whose bounds hold the segment of an item that the test must see, which the search
+    /// then sees wherever it starts. It starts at the leaves of `near` and `alsoNear` and works
+    /// outwards, nearest first, through the other half of each node above them; the nodes on the
+    /// way up are never asked, which saves half the questions where the items that matter lie
+    /// near those two, as the edges round an ear do.
     template <class Meets, class Test>
-    bool any(const Meets& meets, const Test& test) const {
-        return any(meets, test, root, 0, leaves_);
+    bool any(int near, int alsoNear, const Meets& meets, const Test& test) const {
+        int a = leaves_ + near, b = leaves_ + alsoNear;
+        if (search(meets, test, a) || (b != a && search(meets, test, b))) return true;
+        for (; a > root; a /= 2, b /= 2) {
+            if (a == b) {
+                if (search(meets, test, a ^ 1)) return true;
+            } else if ((a ^ 1) != b && (search(meets, test, a ^ 1) || search(meets, test, b ^ 1))) {
+                return true;
+            }
+        }
+        return false;
     }
 
 private:
     static constexpr int root = 1;
 
     template <class Meets, class Test>
-    bool any(const Meets& meets, const Test& test, int node, int first, int size) const {
-        if (!isTurned()) return anyUpright(meets, test, node);
+    bool search(const Meets& meets, const Test& test, int node) const {
         if (node >= leaves_) {
-            return meets(Bounds{boxes_[node], nullptr, first, first + 1}) &&
-                   !boxes_[node].isEmpty() && test(first);
+            return meets(Bounds{boxes_[node], nullptr}) && !boxes_[node].isEmpty() &&
+                   test(node - leaves_);
         }
-        if (!meets(Bounds{boxes_[node], &turned_[node], first, first + size})) return false;
-        const int half = size / 2;
-        return any(meets, test, 2 * node, first, half) ||
-               any(meets, test, 2 * node + 1, first + half, half);
-    }
-
-    /// As `any`, with the upright boxes alone.
-    template <class Meets, class Test>
-    bool anyUpright(const Meets& meets, const Test& test, int node) const {
-        if (!meets(Bounds{boxes_[node], nullptr, 0, 0})) return false;
-        if (node >= leaves_) return !boxes_[node].isEmpty() && test(node - leaves_);
-        return anyUpright(meets, test, 2 * node) || anyUpright(meets, test, 2 * node + 1);
+        if (!meets(Bounds{boxes_[node], isTurned() ? &turned_[node] : nullptr})) return false;
+        return search(meets, test, 2 * node) || search(meets, test, 2 * node + 1);
     }
 
     /// A direction's angle doubled, and its length squared: the sum of such vectors points along
@@ -221,11 +229,7 @@ private:
         return halfLength > 0 ? half * (1 / halfLength) : Point2d{0, 1};
     }
 
-    void refitAbove(int item) {
-        for (int node = (leaves_ + item) / 2; node >= root; node /= 2) {
-            boxes_[node] = boxes_[2 * node].joined(boxes_[2 * node + 1]);
-        }
-    }
+    void refit(int node) { boxes_[node] = boxes_[2 * node].joined(boxes_[2 * node + 1]); }
 
     int leaves_ = 0;
     std::vector<Box2d> boxes_;

@@ -61,19 +61,17 @@ public:
           reach_(rules.length() * (c - a).length()),
           sides_{side(c, a), side(a, b), side(b, c)},
           margin_(rules.length()),
-          box_(Box2d::around(a, c).joined({b, b}).padded(rules.length())) {}
+          box_(Box2d::around(a, c).joined({b, b}).padded(rules.length())),
+          triangle_({a, b, c}) {}
 
     bool grazed() const { return grazed_; }
 
     /// Passes every edge that can block the ear or graze its diagonal: the first meets the ear,
     /// and the second starts within `length` of the diagonal.
-    /// A node that holds a side of the ear passes anyhow, and its turned box need not be asked.
-    template <class HoldsASide>
-    bool mayMeet(const EdgeTree::Bounds& bounds, const HoldsASide& holdsASide) const {
+    bool mayMeet(const EdgeTree::Bounds& bounds) const {
         return box_.overlaps(bounds.box) &&
                bounds.box.reachLeftOf(diagonal().from, diagonal().to) >= -reach_ &&
-               (!bounds.turned || holdsASide() ||
-                bounds.turned->nears({sides_[1].from, sides_[1].to, sides_[2].to}, margin_));
+               (!bounds.turned || bounds.turned->nears(triangle_, margin_));
     }
 
     /// Whether the edge passes through the inside of the ear. It does unless one of the four lines
@@ -101,6 +99,7 @@ private:
     std::array<EarSide, 3> sides_;
     double margin_;
     Box2d box_;
+    TurnedBox::Triangle triangle_;
     bool grazed_ = false;
 };
 
@@ -269,14 +268,11 @@ private:
             }
             return false;
         }
-        const auto meets = [&](const EdgeTree::Bounds& bounds) {
-            return test.mayMeet(bounds,
-                                [&] { return bounds.holds(b.prev) || bounds.holds(corner); });
-        };
+        const auto meets = [&](const EdgeTree::Bounds& bounds) { return test.mayMeet(bounds); };
         if (!edges_.isTurned()) {
             int left = uprightReach;
             bool tooMany = false;
-            const bool blocked = edges_.any(meets, [&](int i) {
+            const bool blocked = edges_.any(b.prev, corner, meets, [&](int i) {
                 if (left-- == 0) return tooMany = true;
                 return blocks(i);
             });
@@ -285,7 +281,7 @@ private:
             // What the cut-off search grazed is found again.
             test = EarTest(ring_[b.prev].pos, b.pos, ring_[b.next].pos, rules_);
         }
-        return edges_.any(meets, blocks);
+        return edges_.any(b.prev, corner, meets, blocks);
     }
 
     void clip(int ear) {
@@ -294,10 +290,7 @@ private:
         ring_[c].prev = a;
         ring_[ear].ticket = -1;
         anyCorner_ = c;
-        if (--remaining_ > smallRing) {
-            edges_.remove(ear);
-            edges_.update(a, ring_[a].pos, ring_[c].pos);
-        }
+        if (--remaining_ > smallRing) edges_.join(a, ear, ring_[a].pos, ring_[c].pos);
         if (remaining_ > 3) {
             rate(a);
             rate(c);

@@ -171,40 +171,48 @@ struct EdgesInTree {
             while (removed[before]) --before;
             while (removed[after]) ++after;
             segments[before].second = outline[after];
-            tree.update(before, segments[before].first, segments[before].second);
+            tree.join(before, corner, segments[before].first, segments[before].second);
             removed[corner] = true;
-            tree.remove(corner);
         }
         if (!tree.isTurned()) tree.turn(segmentOf);
     }
 
     /// The items that a search for a counter-clockwise triangle tests, with the turned boxes or
-    /// the upright ones alone.
-    std::vector<int> search(const std::array<Point2d, 3>& triangle, bool turned = true) const {
+    /// the upright ones alone, when it starts from the leaves of the two items.
+    std::vector<int> search(const std::array<Point2d, 3>& triangle, bool turned = true,
+                            std::pair<int, int> start = {}) const {
         const Box2d around =
             Box2d::around(triangle[0], triangle[1]).joined({triangle[2], triangle[2]});
+        const TurnedBox::Triangle probe(triangle);
         const auto meets = [&](const EdgeTree::Bounds& bounds) {
             return bounds.box.padded(margin).overlaps(around) &&
-                   (!turned || !bounds.turned || bounds.turned->nears(triangle, margin));
+                   (!turned || !bounds.turned || bounds.turned->nears(probe, margin));
         };
         std::vector<int> reached;
-        tree.any(meets, [&](int i) {
+        tree.any(start.first, start.second, meets, [&](int i) {
             reached.push_back(i);
             return false;
         });
         return reached;
     }
 
-    void expectToFindEverySegmentNear(std::array<Point2d, 3> triangle) const {
+    /// From the first item, and from the two after `near` or the two around it.
+    void expectToFindEverySegmentNear(std::array<Point2d, 3> triangle, int near) const {
         if (leftOf(triangle[0], triangle[1], triangle[2]) < 0) std::swap(triangle[1], triangle[2]);
-        std::vector<bool> found(segments.size());
-        for (const int i : search(triangle)) found[i] = true;
-        for (std::size_t i = 0; i < segments.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "segment " << i);
-            if (removed[i]) {
-                EXPECT_FALSE(found[i]);
-            } else if (distance(segments[i].first, segments[i].second, triangle) <= margin) {
-                EXPECT_TRUE(found[i]);
+        const int count = static_cast<int>(segments.size());
+        for (const std::pair<int, int>& start :
+             {std::pair{0, 0}, std::pair{near, (near + 1) % count},
+              std::pair{(near + count - 1) % count, (near + 1) % count}}) {
+            SCOPED_TRACE(testing::Message() << "from " << start.first << " and " << start.second);
+            std::vector<bool> found(count);
+            for (const int i : search(triangle, true, start)) found[i] = true;
+            for (int i = 0; i < count; ++i) {
+                SCOPED_TRACE(testing::Message() << "segment " << i);
+                if (removed[i]) {
+                    EXPECT_FALSE(found[i]);
+                } else if (distance(segments[i].first, segments[i].second, triangle) <= margin) {
+                    EXPECT_TRUE(found[i]);
+                }
             }
         }
     }
@@ -242,9 +250,9 @@ TEST(EdgeTree, FindsEverySegmentNearATriangle) {
         const int count = static_cast<int>(outline.size());
         for (int i = 4; i < count; i += 12) {
             SCOPED_TRACE(testing::Message() << "triangle at " << i);
-            edges.expectToFindEverySegmentNear({outline[i - 1], outline[i], outline[i + 1]});
+            edges.expectToFindEverySegmentNear({outline[i - 1], outline[i], outline[i + 1]}, i);
             edges.expectToFindEverySegmentNear(
-                {outline[i - 1], outline[i], outline[(i + count / 11) % count]});
+                {outline[i - 1], outline[i], outline[(i + count / 11) % count]}, i);
         }
         // A speck within the margin of either end of each segment reaches it, through nodes
         // that grew to hold it.
@@ -267,10 +275,12 @@ TEST(EdgeTree, KeepsLongTeethApart) {
     const int count = static_cast<int>(outline.size());
     std::size_t mostReached = 0, fewestUpright = count;
     for (int tip = 4; tip < count; tip += 6) {
+        // As the ear clipper asks, from the two sides of the ear.
         const std::array<Point2d, 3> ear{outline[tip - 1], outline[tip], outline[tip + 1]};
-        mostReached = std::max(mostReached, edges.search(ear).size());
+        const std::pair sides{tip - 1, tip};
+        mostReached = std::max(mostReached, edges.search(ear, true, sides).size());
         if (std::abs(std::fmod(2 * pi * tip / count + 0.1, pi / 2) - pi / 4) < 0.1) {
-            fewestUpright = std::min(fewestUpright, edges.search(ear, false).size());
+            fewestUpright = std::min(fewestUpright, edges.search(ear, false, sides).size());
         }
     }
     // Upright boxes alone reach a hundred teeth round an ear that leans across the axes.
