@@ -41,8 +41,8 @@ public:
 
     /// Sorts the contours into groups, and says whether there is one. A contour is a hole when the
     /// smallest one around it is an outer contour of the other winding; every other contour heads a
-    /// group, so none is left out.
-    bool nestContours();
+    /// group, so none is left out. A point within `reach` of a contour counts as on it.
+    bool nestContours(double reach);
     const std::vector<VNCapGroup>& groups() const { return groups_; }
 
 private:

@@ -6,14 +6,33 @@
 namespace Vitrane {
 namespace {
 
-/// Contours may touch, and rounding may push a touching point across. So a few points, spread
-/// around `inner`, vote.
-bool encloses(Polygon outer, Polygon inner) {
+double distanceSquaredToSide(const Point2d& p, const Point2d& a, const Point2d& b) {
+    const Point2d side = b - a;
+    const double length = side.lengthSquared();
+    const double along = length > 0 ? std::clamp((p - a).dot(side) / length, 0.0, 1.0) : 0;
+    return (p - (a + side * along)).lengthSquared();
+}
+
+/// Whether `p` lies within `reach` of a side of the polygon.
+bool isNearBoundary(Polygon polygon, const Point2d& p, double reach) {
+    for (std::size_t i = 0, before = polygon.size() - 1; i < polygon.size(); before = i++) {
+        if (distanceSquaredToSide(p, polygon[before].pos, polygon[i].pos) <= reach * reach) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Contours may touch, also along a run of sides, whose points then lie on the other contour only
+/// within the tolerance that put them on the plane. So a few points, spread around `inner`, vote,
+/// and those within `reach` of `outer` abstain.
+bool encloses(Polygon outer, Polygon inner, double reach) {
     const std::size_t voters = std::min<std::size_t>(5, inner.size());
     int votes = 0;
     for (std::size_t voter = 0; voter < voters; ++voter) {
         const std::size_t i = voter * inner.size() / voters;
         const Point2d middle = (inner[i].pos + inner[(i + 1) % inner.size()].pos) * 0.5;
+        if (isNearBoundary(outer, middle, reach)) continue;
         const PointLocation location = pointInPolygon2D(outer, middle);
         votes += (location == PointLocation::Inside) - (location == PointLocation::Outside);
     }
@@ -21,7 +40,8 @@ bool encloses(Polygon outer, Polygon inner) {
 }
 
 /// The smallest contour in `placed` that encloses contour `i`, or -1.
-int findParent(const VNCap& cap, int i, const BoxTree& placed, const std::vector<double>& areas) {
+int findParent(const VNCap& cap, int i, const BoxTree& placed, const std::vector<double>& areas,
+               double reach) {
     const Box2d box = boundingBox(cap.contour(i));
     const Point2d centre = (box.min + box.max) * 0.5;
     std::vector<int> candidates;
@@ -32,7 +52,7 @@ int findParent(const VNCap& cap, int i, const BoxTree& placed, const std::vector
                });
     std::ranges::stable_sort(candidates, {}, [&](int other) { return std::abs(areas[other]); });
     for (const int other : candidates) {
-        if (encloses(cap.contour(other), cap.contour(i))) return other;
+        if (encloses(cap.contour(other), cap.contour(i), reach)) return other;
     }
     return -1;
 }
@@ -69,7 +89,7 @@ void VNCap::clear() {
     groups_.clear();
 }
 
-bool VNCap::nestContours() {
+bool VNCap::nestContours(double reach) {
     const int count = contourCount();
     groups_.clear();
     for (int i = 0; i < count; ++i) groups_.push_back({i, signedArea(contour(i)) < 0});
@@ -87,7 +107,7 @@ bool VNCap::nestContours() {
     BoxTree placed;
     placed.reset(count);
     for (const int i : largestFirst) {
-        const int parent = findParent(*this, i, placed, areas);
+        const int parent = findParent(*this, i, placed, areas, reach);
         if (parent >= 0 && groups_[parent].outer >= 0 && areas[parent] * areas[i] < 0) {
             groups_[parent].holes.push_back(i);
             groups_[i].outer = -1;

@@ -38,7 +38,7 @@ struct Filling {
             cap.closeContour();
             area += signedArea(cap.contour(cap.contourCount() - 1));
         }
-        cap.nestContours();
+        cap.nestContours(usual.length);
         CapWorkspace workspace;
         for (const VNCapGroup& group : cap.groups()) {
             mesh.triangulatePolygon(bridgeHoles(cap, group, workspace.bridging), usual, true,
@@ -307,6 +307,12 @@ TEST(Triangulation, CoversValidContoursExactlyOnce) {
         {"inside out", {square(0, 0, 8, true), square(1, 1, 2)}, 1},
         {"hole in a corner", {square(0, 0, 8), {{0, 0}, {1, 3}, {3, 1}}}, 1},
         {"hole that touches every side", {square(0, 0, 8), {{4, 0}, {0, 4}, {4, 8}, {8, 4}}}, 1},
+        // Most of its sides lie on the outline, one run of them a hair outside, as where a cap's
+        // plane holds the wall of a cavity.
+        {"hole along the outline, partly a hair outside it",
+         {{{0, 0}, {10, 0}, {0, 7}, {-4, 10}, {-10, 14}, {-10, 10}, {-10, 0}},
+          {{0, 0}, {-10, 0}, {-10, 10}, {-4, 10}, {-2 + 3e-8, 8.5 + 4e-8}, {0, 7}}},
+         1},
         {"holes that touch", {square(0, 0, 8), square(1, 1, 2, true), square(3, 3, 2, true)}, 1},
         {"closest points on either side of a long hole",
          {{{0, 0}, {20, 0}, {20, 20}, {10, 20}, {0, 20}},
