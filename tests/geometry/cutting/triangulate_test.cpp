@@ -352,12 +352,26 @@ TEST(Triangulation, ClosesFaultyContoursOnlyWhenForced) {
     }
 }
 
-TEST(Triangulation, ATinyTwistInTheContourFoldsNextToNothing) {
+TEST(Triangulation, ATinyTwistInTheContoursFoldsNextToNothing) {
     constexpr double twist = 1e-5;
-    const Filling filling(
-        {{{0, 0}, {8, 0}, {8, 8}, {8 + twist, 8 - twist}, {1, 1 + twist}, {4, 8}, {0, 8}}});
-    EXPECT_TRUE(filling.endsAtTheContours());
-    EXPECT_NEAR(filling.coveredArea(), filling.area, 1e-3);
+    const struct {
+        const char* name;
+        std::vector<Outline> outlines;
+    } cases[] = {
+        {"a twist in the outline",
+         {{{0, 0}, {8, 0}, {8, 8}, {8 + twist, 8 - twist}, {1, 1 + twist}, {4, 8}, {0, 8}}}},
+        // A corner of the outline lies on the hole's side, and the hole's rightmost points see
+        // nothing of the outline past it.
+        {"a hole along a side, a hair outside it",
+         {{{0, 0}, {8, 0}, {8, 4}, {8, 8}, {0, 8}},
+          {{8 + twist, 6}, {8 + twist, 2}, {7, 3.5}, {5, 4}}}},
+    };
+    for (const auto& [name, outlines] : cases) {
+        SCOPED_TRACE(name);
+        const Filling filling(outlines);
+        EXPECT_TRUE(filling.endsAtTheContours());
+        EXPECT_NEAR(filling.coveredArea(), filling.area, 1e-3);
+    }
 }
 
 TEST(Triangulation, LeavesNoSliversAlongAStraightSide) {
