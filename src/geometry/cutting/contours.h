@@ -14,8 +14,9 @@ EdgeLocation classifyPointEdge2D(const Point2d& p, const Point2d& start, const P
 
 enum class PointLocation { Inside, Outside, Boundary };
 
-/// By the parity of the crossings, so for either winding.
-PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p);
+/// By the parity of the crossings, so for either winding. A point within `reach` of a side lies on
+/// the boundary.
+PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p, double reach = 0);
 
 /// One connected part of a cap: an outer contour and its holes, which wind the other way.
 struct VNCapGroup {

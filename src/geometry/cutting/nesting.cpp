@@ -13,16 +13,6 @@ double distanceSquaredToSide(const Point2d& p, const Point2d& a, const Point2d& 
     return (p - (a + side * along)).lengthSquared();
 }
 
-/// Whether `p` lies within `reach` of a side of the polygon.
-bool isNearBoundary(Polygon polygon, const Point2d& p, double reach) {
-    for (std::size_t i = 0, before = polygon.size() - 1; i < polygon.size(); before = i++) {
-        if (distanceSquaredToSide(p, polygon[before].pos, polygon[i].pos) <= reach * reach) {
-            return true;
-        }
-    }
-    return false;
-}
-
 /// Contours may touch, also along a run of sides, whose points then lie on the other contour only
 /// within the tolerance that put them on the plane. So a few points, spread around `inner`, vote,
 /// and those within `reach` of `outer` abstain.
@@ -32,8 +22,7 @@ bool encloses(Polygon outer, Polygon inner, double reach) {
     for (std::size_t voter = 0; voter < voters; ++voter) {
         const std::size_t i = voter * inner.size() / voters;
         const Point2d middle = (inner[i].pos + inner[(i + 1) % inner.size()].pos) * 0.5;
-        if (isNearBoundary(outer, middle, reach)) continue;
-        const PointLocation location = pointInPolygon2D(outer, middle);
+        const PointLocation location = pointInPolygon2D(outer, middle, reach);
         votes += (location == PointLocation::Inside) - (location == PointLocation::Outside);
     }
     return votes >= 0;
@@ -68,10 +57,13 @@ EdgeLocation classifyPointEdge2D(const Point2d& p, const Point2d& start, const P
     return (p - start).dot(p - end) < 0 ? EdgeLocation::Between : EdgeLocation::Beyond;
 }
 
-PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p) {
+PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p, double reach) {
     bool inside = false;
     for (std::size_t i = 0, before = polygon.size() - 1; i < polygon.size(); before = i++) {
         const Point2d &a = polygon[before].pos, &b = polygon[i].pos;
+        if (reach > 0 && distanceSquaredToSide(p, a, b) <= reach * reach) {
+            return PointLocation::Boundary;
+        }
         switch (classifyPointEdge2D(p, a, b)) {
             case EdgeLocation::Left: inside ^= a.y < p.y && p.y <= b.y; break;
             case EdgeLocation::Right: inside ^= b.y < p.y && p.y <= a.y; break;
