@@ -57,7 +57,8 @@ private:
         int begin, end;
     };
     using Touch = BridgeWorkspace::Touch;
-    /// Of the ring, for each point of a hole whose rightmost point has no view.
+    /// How many of the ring's nearest points each point of a hole asks for a clear bridge, once the
+    /// hole's rightmost point has found none.
     static constexpr int askedNearest = 16;
     /// In `holeOf_`, for the outer contour and the holes already spliced into it.
     static constexpr int joinedRing = -1;
