@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "geometry/cutting/contours.h"
@@ -56,6 +57,9 @@ private:
         int begin, end;
     };
     using Touch = BridgeWorkspace::Touch;
+    /// How many of the ring's nearest points each point of a hole asks for a clear bridge, once the
+    /// hole's rightmost point has found none.
+    static constexpr int askedNearest = 16;
     /// In `holeOf_`, for the outer contour and the holes already spliced into it.
     static constexpr int joinedRing = -1;
     struct VNCapBridge {
@@ -85,16 +89,30 @@ private:
         }
         VNCapBridge best{rightmost};
         shorten(best, rightmost, true);
-        // Only contours that cross leave that point without a view. Any bridge closes their cap.
+        // Only contours that cross leave that point without a view, as where a hole runs along the
+        // outline a hair outside it. A clear bridge from another point keeps the cap from folding
+        // over the hole; a few of the nearest points of the ring are asked for one.
+        if (best.dist2 == Box2d::far) {
+            for (int i = hole.begin; i < hole.end; ++i) shorten(best, i, true, askedNearest);
+        }
+        // Failing that, any bridge closes the cap.
         const bool mustBeClear = best.dist2 < Box2d::far;
         for (int i = hole.begin; i < hole.end; ++i) shorten(best, i, mustBeClear);
         return best;
     }
 
-    void shorten(VNCapBridge& best, int inHole, bool mustBeClear) {
-        joined_.visitNear(pos(inHole), best.dist2, [&](int inRing) {
-            if (mustBeClear && !isClear(inHole, inRing)) return;
+    /// Takes a shorter bridge from `inHole` if there is one. Asks at most `asked` points that give
+    /// no clear one.
+    void shorten(VNCapBridge& best, int inHole, bool mustBeClear,
+                 int asked = std::numeric_limits<int>::max()) {
+        double limit = best.dist2;
+        joined_.visitNear(pos(inHole), limit, [&](int inRing) {
+            if (mustBeClear && !isClear(inHole, inRing)) {
+                if (--asked == 0) limit = 0;
+                return;
+            }
             best = {inHole, inRing, (pos(inRing) - pos(inHole)).lengthSquared()};
+            limit = best.dist2;
         });
     }
 

@@ -19,16 +19,17 @@ struct VNCapPlane {
 };
 
 /// Replaces the contours of `cap` by the chosen loops as seen along `normal`, and nests them.
+/// Points within `eps` of a loop lie on it.
 template <class Chosen>
 void borderLoopsOnPlane(const VNMesh& mesh, const VNPoint3& normal, const BorderLoops& loops,
-                        const Chosen& chosen, VNCap& cap) {
+                        const Chosen& chosen, float eps, VNCap& cap) {
     cap.clear();
     const PlaneView view(-normal, mesh.position(loops[chosen.front()].front()));
     for (const int loop : chosen) {
         for (const int v : loops[loop]) cap.addPoint({view(mesh.position(v)), v});
         cap.closeContour();
     }
-    cap.nestContours();
+    cap.nestContours(eps);
 }
 
 /// Fills the loops of one plane after another, and extends the parts that are kept.
@@ -48,7 +49,7 @@ public:
     void fill(const VNPoint3& normal, float offset, const BorderLoops& loops,
               const Chosen& chosen) {
         VNCap& cap = workspace_.cap;
-        borderLoopsOnPlane(mesh_, normal, loops, chosen, cap);
+        borderLoopsOnPlane(mesh_, normal, loops, chosen, tolerances_.length, cap);
         for (const VNCapGroup& group : cap.groups()) {
             if (cancelled_ && cancelled_()) return;
             const float sign = group.clockwise ? -1 : 1;

@@ -14,8 +14,9 @@ EdgeLocation classifyPointEdge2D(const Point2d& p, const Point2d& start, const P
 
 enum class PointLocation { Inside, Outside, Boundary };
 
-/// By the parity of the crossings, so for either winding.
-PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p);
+/// By the parity of the crossings, so for either winding. A point within `reach` of a side lies on
+/// the boundary.
+PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p, double reach = 0);
 
 /// One connected part of a cap: an outer contour and its holes, which wind the other way.
 struct VNCapGroup {
@@ -41,8 +42,8 @@ public:
 
     /// Sorts the contours into groups, and says whether there is one. A contour is a hole when the
     /// smallest one around it is an outer contour of the other winding; every other contour heads a
-    /// group, so none is left out.
-    bool nestContours();
+    /// group, so none is left out. A point within `reach` of a contour counts as on it.
+    bool nestContours(double reach);
     const std::vector<VNCapGroup>& groups() const { return groups_; }
 
 private:

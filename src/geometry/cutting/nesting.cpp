@@ -6,22 +6,31 @@
 namespace Vitrane {
 namespace {
 
-/// Contours may touch, and rounding may push a touching point across. So a few points, spread
-/// around `inner`, vote.
-bool encloses(Polygon outer, Polygon inner) {
+double distanceSquaredToSide(const Point2d& p, const Point2d& a, const Point2d& b) {
+    const Point2d side = b - a;
+    const double length = side.lengthSquared();
+    const double along = length > 0 ? std::clamp((p - a).dot(side) / length, 0.0, 1.0) : 0;
+    return (p - (a + side * along)).lengthSquared();
+}
+
+/// Contours may touch, also along a run of sides, whose points then lie on the other contour only
+/// within the tolerance that put them on the plane. So a few points, spread around `inner`, vote,
+/// and those within `reach` of `outer` abstain.
+bool encloses(Polygon outer, Polygon inner, double reach) {
     const std::size_t voters = std::min<std::size_t>(5, inner.size());
     int votes = 0;
     for (std::size_t voter = 0; voter < voters; ++voter) {
         const std::size_t i = voter * inner.size() / voters;
         const Point2d middle = (inner[i].pos + inner[(i + 1) % inner.size()].pos) * 0.5;
-        const PointLocation location = pointInPolygon2D(outer, middle);
+        const PointLocation location = pointInPolygon2D(outer, middle, reach);
         votes += (location == PointLocation::Inside) - (location == PointLocation::Outside);
     }
     return votes >= 0;
 }
 
 /// The smallest contour in `placed` that encloses contour `i`, or -1.
-int findParent(const VNCap& cap, int i, const BoxTree& placed, const std::vector<double>& areas) {
+int findParent(const VNCap& cap, int i, const BoxTree& placed, const std::vector<double>& areas,
+               double reach) {
     const Box2d box = boundingBox(cap.contour(i));
     const Point2d centre = (box.min + box.max) * 0.5;
     std::vector<int> candidates;
@@ -32,7 +41,7 @@ int findParent(const VNCap& cap, int i, const BoxTree& placed, const std::vector
                });
     std::ranges::stable_sort(candidates, {}, [&](int other) { return std::abs(areas[other]); });
     for (const int other : candidates) {
-        if (encloses(cap.contour(other), cap.contour(i))) return other;
+        if (encloses(cap.contour(other), cap.contour(i), reach)) return other;
     }
     return -1;
 }
@@ -48,10 +57,13 @@ EdgeLocation classifyPointEdge2D(const Point2d& p, const Point2d& start, const P
     return (p - start).dot(p - end) < 0 ? EdgeLocation::Between : EdgeLocation::Beyond;
 }
 
-PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p) {
+PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p, double reach) {
     bool inside = false;
     for (std::size_t i = 0, before = polygon.size() - 1; i < polygon.size(); before = i++) {
         const Point2d &a = polygon[before].pos, &b = polygon[i].pos;
+        if (reach > 0 && distanceSquaredToSide(p, a, b) <= reach * reach) {
+            return PointLocation::Boundary;
+        }
         switch (classifyPointEdge2D(p, a, b)) {
             case EdgeLocation::Left: inside ^= a.y < p.y && p.y <= b.y; break;
             case EdgeLocation::Right: inside ^= b.y < p.y && p.y <= a.y; break;
@@ -69,7 +81,7 @@ void VNCap::clear() {
     groups_.clear();
 }
 
-bool VNCap::nestContours() {
+bool VNCap::nestContours(double reach) {
     const int count = contourCount();
     groups_.clear();
     for (int i = 0; i < count; ++i) groups_.push_back({i, signedArea(contour(i)) < 0});
@@ -87,7 +99,7 @@ bool VNCap::nestContours() {
     BoxTree placed;
     placed.reset(count);
     for (const int i : largestFirst) {
-        const int parent = findParent(*this, i, placed, areas);
+        const int parent = findParent(*this, i, placed, areas, reach);
         if (parent >= 0 && groups_[parent].outer >= 0 && areas[parent] * areas[i] < 0) {
             groups_[parent].holes.push_back(i);
             groups_[i].outer = -1;

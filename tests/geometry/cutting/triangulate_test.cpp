@@ -38,7 +38,7 @@ struct Filling {
             cap.closeContour();
             area += signedArea(cap.contour(cap.contourCount() - 1));
         }
-        cap.nestContours();
+        cap.nestContours(usual.length);
         CapWorkspace workspace;
         for (const VNCapGroup& group : cap.groups()) {
             mesh.triangulatePolygon(bridgeHoles(cap, group, workspace.bridging), usual, true,
@@ -317,6 +317,12 @@ TEST(Triangulation, CoversValidContoursExactlyOnce) {
         {"inside out", {square(0, 0, 8, true), square(1, 1, 2)}, 1},
         {"hole in a corner", {square(0, 0, 8), {{0, 0}, {1, 3}, {3, 1}}}, 1},
         {"hole that touches every side", {square(0, 0, 8), {{4, 0}, {0, 4}, {4, 8}, {8, 4}}}, 1},
+        // Most of its sides lie on the outline, one run of them a hair outside, as where a cap's
+        // plane holds the wall of a cavity.
+        {"hole along the outline, partly a hair outside it",
+         {{{0, 0}, {10, 0}, {0, 7}, {-4, 10}, {-10, 14}, {-10, 10}, {-10, 0}},
+          {{0, 0}, {-10, 0}, {-10, 10}, {-4, 10}, {-2 + 3e-8, 8.5 + 4e-8}, {0, 7}}},
+         1},
         {"holes that touch", {square(0, 0, 8), square(1, 1, 2, true), square(3, 3, 2, true)}, 1},
         {"closest points on either side of a long hole",
          {{{0, 0}, {20, 0}, {20, 20}, {10, 20}, {0, 20}},
@@ -356,12 +362,26 @@ TEST(Triangulation, ClosesFaultyContoursOnlyWhenForced) {
     }
 }
 
-TEST(Triangulation, ATinyTwistInTheContourFoldsNextToNothing) {
+TEST(Triangulation, ATinyTwistInTheContoursFoldsNextToNothing) {
     constexpr double twist = 1e-5;
-    const Filling filling(
-        {{{0, 0}, {8, 0}, {8, 8}, {8 + twist, 8 - twist}, {1, 1 + twist}, {4, 8}, {0, 8}}});
-    EXPECT_TRUE(filling.endsAtTheContours());
-    EXPECT_NEAR(filling.coveredArea(), filling.area, 1e-3);
+    const struct {
+        const char* name;
+        std::vector<Outline> outlines;
+    } cases[] = {
+        {"a twist in the outline",
+         {{{0, 0}, {8, 0}, {8, 8}, {8 + twist, 8 - twist}, {1, 1 + twist}, {4, 8}, {0, 8}}}},
+        // A corner of the outline lies on the hole's side, and the hole's rightmost points see
+        // nothing of the outline past it.
+        {"a hole along a side, a hair outside it",
+         {{{0, 0}, {8, 0}, {8, 4}, {8, 8}, {0, 8}},
+          {{8 + twist, 6}, {8 + twist, 2}, {7, 3.5}, {5, 4}}}},
+    };
+    for (const auto& [name, outlines] : cases) {
+        SCOPED_TRACE(name);
+        const Filling filling(outlines);
+        EXPECT_TRUE(filling.endsAtTheContours());
+        EXPECT_NEAR(filling.coveredArea(), filling.area, 1e-3);
+    }
 }
 
 TEST(Triangulation, LeavesNoSliversAlongAStraightSide) {
