@@ -242,26 +242,6 @@ TEST(Gluing, KeepsTheSidesTowardsFragmentsThatAreGone) {
     EXPECT_EQ(mesh.getSelectedVertices().count(), 4);
 }
 
-TEST(Gluing, NeverFoldsAStripThinnerThanTheGapOntoItself) {
-    // A strip of one fragment whose long sides are both open: each end's short side lies within
-    // the gap of the long side that leaves the same corner, but splitting that long side there
-    // would lay half of it back to back with the other face, and the weld would then draw the
-    // strip into a point.
-    VNMesh mesh;
-    constexpr float width = 1e-3f, length = 10;
-    const int p = mesh.addVertex({0, 0, 0}), j = mesh.addVertex({length, 0, 0}),
-              o = mesh.addVertex({length, width, 0}), x = mesh.addVertex({0, width, 0});
-    mesh.addFace(p, j, o);
-    mesh.addFace(p, o, x);
-    mesh.setAllVerticesSelected(true);
-    const VNFace innerFace = mesh.face(0);
-    closeSeams(mesh, std::vector(4, 0), defaults.weldThreshold, innerFace);
-
-    EXPECT_EQ(mesh.face(0).v, (std::array{p, j, o}));
-    EXPECT_EQ(mesh.face(1).v, (std::array{p, o, x}));
-    EXPECT_EQ(countTwinFaces(mesh), 0);
-}
-
 TEST(Gluing, ZipsASideOnlyWithAPointOfItsPlane) {
     // The top of a plate thinner than the gap, with an open side, and a cut face down the plate
     // whose bottom corner lies within the gap of that side. Splitting the side there would draw

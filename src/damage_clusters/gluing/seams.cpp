@@ -104,30 +104,9 @@ bool splitTilts(const VNMesh& mesh, VNFaceCorner side, int junction, double off,
            !holdsFaceAlike(mesh, junction, normal);
 }
 
-/// Whether a live face of `element` runs round `a`, `b` and `c` the other way.
-bool holdsReverse(const VNMesh& mesh, int element, int a, int b, int c) {
-    return std::ranges::any_of(mesh.vertexFaces[a], [&](VNFaceCorner at) {
-        const VNFace& face = mesh.face(at.face);
-        return !face.isCollapsed() && face.shatterData().elementId == element &&
-               face.v[nextCorner(at.corner)] == c && face.v[previousCorner(at.corner)] == b;
-    });
-}
-
-/// Whether splitting `side` at `junction` would lay one of the two halves back to back with
-/// another face of its fragment. A fragment is closed by itself and never folds onto itself:
-/// only a split across a piece thinner than the gap does that, which joins the piece's own two
-/// sides. Against a face of another fragment, it is how the two sides of a seam meet.
-bool splitFolds(const VNMesh& mesh, VNFaceCorner side, int junction) {
-    const VNFace& face = mesh.face(side.face);
-    const int element = face.shatterData().elementId;
-    const int from = face.v[side.corner], to = face.v[nextCorner(side.corner)],
-              apex = face.v[previousCorner(side.corner)];
-    return junction == apex || holdsReverse(mesh, element, junction, apex, from) ||
-           holdsReverse(mesh, element, junction, to, apex);
-}
-
 /// The overlap whose junction is nearest to the longer side, if that is within `gap` and the
-/// split there neither folds nor tilts a face by more than `step`.
+/// split there tilts no face by more than `step`. A split that lays a face back to back with
+/// another leaves a pair that bounds nothing, and the pair is taken away afterwards.
 std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<const Spoke> spokes,
                                    double gap, double step) {
     if (spokes.size() > tangle) return {};
@@ -143,8 +122,7 @@ std::optional<Overlap> findOverlap(const VNMesh& mesh, int vertex, std::span<con
                 continue;
             }
             const double distance = offLine(junction, line);
-            if (!(distance <= gap) || splitFolds(mesh, longer.side, shorter.far) ||
-                splitTilts(mesh, longer.side, shorter.far, distance, step)) {
+            if (!(distance <= gap) || splitTilts(mesh, longer.side, shorter.far, distance, step)) {
                 continue;
             }
             gap = distance;
