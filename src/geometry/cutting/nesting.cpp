@@ -2,16 +2,10 @@
 #include <numeric>
 
 #include "geometry/cutting/contours.h"
+#include "geometry/maths/precise.h"
 
 namespace Vitrane {
 namespace {
-
-double distanceSquaredToSide(const Point2d& p, const Point2d& a, const Point2d& b) {
-    const Point2d side = b - a;
-    const double length = side.lengthSquared();
-    const double along = length > 0 ? std::clamp((p - a).dot(side) / length, 0.0, 1.0) : 0;
-    return (p - (a + side * along)).lengthSquared();
-}
 
 /// Contours may touch, also along a run of sides, whose points then lie on the other contour only
 /// within the tolerance that put them on the plane. So a few points, spread around `inner`, vote,
@@ -61,7 +55,7 @@ PointLocation pointInPolygon2D(Polygon polygon, const Point2d& p, double reach) 
     bool inside = false;
     for (std::size_t i = 0, before = polygon.size() - 1; i < polygon.size(); before = i++) {
         const Point2d &a = polygon[before].pos, &b = polygon[i].pos;
-        if (reach > 0 && distanceSquaredToSide(p, a, b) <= reach * reach) {
+        if (reach > 0 && distanceSquaredToSegment(p, a, b) <= reach * reach) {
             return PointLocation::Boundary;
         }
         switch (classifyPointEdge2D(p, a, b)) {

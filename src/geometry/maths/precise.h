@@ -55,6 +55,15 @@ struct Point3d {
     }
 };
 
+/// The square of the distance from `p` to the segment from `a` to `b`, in the plane or in space.
+template <class Point>
+double distanceSquaredToSegment(const Point& p, const Point& a, const Point& b) {
+    const Point side = b - a;
+    const double length = side.lengthSquared();
+    const double along = length > 0 ? std::clamp((p - a).dot(side) / length, 0.0, 1.0) : 0;
+    return (p - (a + side * along)).lengthSquared();
+}
+
 /// Along the triangle's normal, and twice as long as its area.
 inline Point3d areaVector(const Point3d& a, const Point3d& b, const Point3d& c) {
     return (b - a).cross(c - a);

@@ -156,13 +156,8 @@ private:
             const double height = (p - x).dot(normal);
             return height * height / area;
         }
-        const auto toSide = [&](const Point3d& from, const Point3d& to) {
-            const Point3d side = to - from;
-            const double length = side.lengthSquared();
-            const double t = length > 0 ? std::clamp((p - from).dot(side) / length, 0.0, 1.0) : 0;
-            return (p - (from + side * t)).lengthSquared();
-        };
-        return std::min({toSide(x, y), toSide(y, z), toSide(z, x)});
+        return std::min({distanceSquaredToSegment(p, x, y), distanceSquaredToSegment(p, y, z),
+                         distanceSquaredToSegment(p, z, x)});
     }
 
     const VNMesh& mesh_;
