@@ -89,6 +89,19 @@ bool holdsFaceAlike(const VNMesh& mesh, int vertex, const Point3d& normal) {
     });
 }
 
+/// The normal of the face at `at` if moving that corner by `move` takes the face out of its plane
+/// by more than `limit`. A face narrower than four times `reach`, how far the move strays from the
+/// face's sides, has no plane that the move could be measured against.
+std::optional<Point3d> tiltedNormal(const VNMesh& mesh, VNFaceCorner at, const Point3d& move,
+                                    double reach, double limit) {
+    const auto [normal, longest] = normalAt(mesh, at);
+    const double twiceArea = normal.length();
+    if (twiceArea > 4 * reach * longest && std::abs(move.dot(normal)) > limit * twiceArea) {
+        return normal;
+    }
+    return {};
+}
+
 /// Whether splitting `side` of the input's surface at `junction`, which lies `off` from the
 /// side's line, takes its face out of its plane by more than `step`, to a point that holds no face
 /// in that plane: a point of the material's far side, not a copy of one on the side. A face too
@@ -96,12 +109,10 @@ bool holdsFaceAlike(const VNMesh& mesh, int vertex, const Point3d& normal) {
 /// by the rounding, as a merge may.
 bool splitTilts(const VNMesh& mesh, VNFaceCorner side, int junction, double off, double step) {
     if (mesh.face(side.face).isInner()) return false;
-    const auto [normal, longest] = normalAt(mesh, side);
-    const double twiceArea = normal.length();
     const Point3d offset =
         Point3d(mesh.position(junction)) - mesh.position(mesh.face(side.face).v[side.corner]);
-    return twiceArea > 4 * off * longest && std::abs(offset.dot(normal)) > step * twiceArea &&
-           !holdsFaceAlike(mesh, junction, normal);
+    const std::optional<Point3d> normal = tiltedNormal(mesh, side, offset, off, step);
+    return normal && !holdsFaceAlike(mesh, junction, *normal);
 }
 
 /// The overlap whose junction is nearest to the longer side, if that is within `gap` and the
@@ -171,17 +182,14 @@ public:
 
 private:
     /// Whether moving `vertex` by `move` takes one of its faces, other than those that `excused`
-    /// names, out of that face's plane by more than `limit`. A face too narrow for the move has no
-    /// plane that the move could be measured against.
+    /// names, out of that face's plane by more than `limit`.
     template <class Excused>
     bool tilts(int vertex, const Point3d& move, double limit, const Excused& excused) const {
         const double reach = move.length();
         return std::ranges::any_of(mesh_.vertexFaces[vertex], [&](VNFaceCorner at) {
             if (mesh_.face(at.face).isCollapsed()) return false;
-            const auto [normal, longest] = normalAt(mesh_, at);
-            const double twiceArea = normal.length();
-            return twiceArea > 4 * reach * longest &&
-                   std::abs(move.dot(normal)) > limit * twiceArea && !excused(at, normal);
+            const std::optional<Point3d> normal = tiltedNormal(mesh_, at, move, reach, limit);
+            return normal && !excused(at, *normal);
         });
     }
 
