@@ -180,6 +180,38 @@ TEST(Gluing, KeepsTheCornersOfAPlateFarFromTheOriginInTheirPlanes) {
     }
 }
 
+TEST(Gluing, PlacesCopiesOfAPointWhereTheyKeepThePlatesVolume) {
+    // Two cuts round their copies of a seam's top corner a float step apart. The centroid of two
+    // neighbouring floats is one of them, which may be the small fragment's: the large fragment's
+    // top would then tilt by a step across a plate only forty steps thick.
+    constexpr float thickness = 0.01f, stretch = 9;
+    const VNPoint3 far{0, 0, 3000};
+    for (const int raised : {0, 1}) {
+        CubeGrid grid(2, 1);
+        VNMesh mesh(ContentFaces | ContentAttributes);
+        for (int cube = 0; cube < 2; ++cube) {
+            VNMesh fragment = fragmentOf(*grid.elements[cube]);
+            for (VNVertex& vertex : fragment.vertices) {
+                vertex.pos.x *= vertex.pos.x > 0 ? stretch : 1;
+                vertex.pos.z *= thickness / cubeSize;
+                vertex.pos += far;
+                if (cube == raised && vertex.pos.x == far.x && vertex.pos.y > 0 &&
+                    vertex.pos.z > far.z) {
+                    vertex.pos.z = std::nextafter(vertex.pos.z, 2 * far.z);
+                }
+            }
+            mesh.append(fragment);
+        }
+        const double volume = measure(mesh).volume;
+        glueClusters(mesh, grid.elements, {}, clustersOf(grid.root), defaults);
+
+        const MeshFigures figures = measure(mesh);
+        EXPECT_EQ(faultsOf(figures), "") << raised;
+        EXPECT_EQ(figures.pieces, 1) << raised;
+        EXPECT_NEAR(figures.volume, volume, 1e-3 * volume) << raised;
+    }
+}
+
 TEST(Gluing, CapsThePartOfASideThatOnlyOneNeighbourHas) {
     CubeGrid grid(2, 1);
     VNMesh mesh = fragmentOf(*grid.elements[0]);

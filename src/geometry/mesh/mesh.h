@@ -316,7 +316,9 @@ public:
     /// never merged. Collapsed faces stay. Says whether any merged.
     bool weldByDistance(const VNBitSet& selection, float radius);
     /// The same, but the merged vertices stay in the list and join `weldedAway`, whose members are
-    /// never welded. Successive calls share one set of corner lists.
+    /// never welded. Successive calls share one set of corner lists. The merged vertex goes to the
+    /// centroid, or to a float one step beside it where that keeps the volume that the faces at
+    /// the group enclose better: copies of one point that cuts rounded apart.
     bool weldByDistanceExcluding(const VNBitSet& selection, float radius, VNBitSet& weldedAway);
     /// The same for a selection given as ascending indices; costs nothing per unselected vertex.
     /// Two vertices for which `apart` holds are never merged into one; it is asked before each

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <limits>
 
+#include "geometry/maths/precise.h"
 #include "geometry/mesh/mesh.h"
 #include "geometry/search/vertex_index.h"
 
@@ -31,18 +34,71 @@ bool forEachGroup(const VNVertexIndex& index, VNBitSet open, float radius, const
     return found;
 }
 
-/// Moves the first member to the centroid; the others are deleted and link to it.
-void mergeVertices(VNMesh& mesh, std::span<const int> members) {
-    VNVertex& representative = mesh.vertex(members.front());
-    // Summed as offsets, so that coincident vertices stay exactly where they are.
+/// Where the members' centroid lies. Summed as offsets, so that coincident vertices stay exactly
+/// where they are.
+VNPoint3 centroidOf(const VNMesh& mesh, std::span<const int> members) {
+    const VNPoint3 first = mesh.position(members.front());
     VNPoint3 offsets;
+    for (const int member : members.subspan(1)) offsets += mesh.position(member) - first;
+    return first + offsets / static_cast<float>(members.size());
+}
+
+/// Moves the first member to `place`; the others are deleted and link to it.
+void mergeVertices(VNMesh& mesh, std::span<const int> members, const VNPoint3& place) {
     for (const int member : members.subspan(1)) {
         VNVertex& vertex = mesh.vertex(member);
-        offsets += vertex.pos - representative.pos;
         vertex.setDeleted();
         vertex.link = members.front();
     }
-    representative.pos += offsets / static_cast<float>(members.size());
+    mesh.vertex(members.front()).pos = place;
+}
+
+/// The place for a group of copies of one point that keeps the volume their faces enclose as well
+/// as floats can: the centroid, or one of the floats a step beside it in any of the axes where
+/// that does better. Each cut rounds its copy of a point on its own, so the copies lie a step or so
+/// apart, and the centroid of two neighbouring floats is itself one of them. Taking it as it falls
+/// can move the corner of a large face by a step across a plate that is only a few hundred steps
+/// thick, and the plate's volume with it. Asks the corner lists of the members.
+VNPoint3 volumeKeepingPlace(const VNMesh& mesh, std::span<const int> members) {
+    std::vector<int> faces;
+    for (const int member : members) {
+        for (const VNFaceCorner at : mesh.vertexFaces[member]) faces.push_back(at.face);
+    }
+    std::ranges::sort(faces);
+    faces.erase(std::ranges::unique(faces).begin(), faces.end());
+    // Moving the members to `place` flattens each of their faces onto it, which sweeps the
+    // tetrahedron that the face makes with `place`: six times its volume, as signed.
+    const auto change = [&](const VNPoint3& place) {
+        const Point3d apex(place);
+        double swept = 0;
+        for (const int face : faces) {
+            const std::array<int, 3>& v = mesh.face(face).v;
+            swept += (Point3d(mesh.position(v[0])) - apex)
+                         .dot((Point3d(mesh.position(v[1])) - apex)
+                                  .cross(Point3d(mesh.position(v[2])) - apex));
+        }
+        return std::abs(swept);
+    };
+    const VNPoint3 centroid = centroidOf(mesh, members);
+    VNPoint3 best = centroid;
+    double least = change(centroid);
+    if (least == 0) return centroid;  // Copies in one place, or faces that sweep nothing.
+    const auto beside = [](float x, int side) {
+        return side == 0 ? x : std::nextafter(x, side * std::numeric_limits<float>::infinity());
+    };
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            for (int z = -1; z <= 1; ++z) {
+                const VNPoint3 place(beside(centroid.x, x), beside(centroid.y, y),
+                                     beside(centroid.z, z));
+                if (const double swept = change(place); swept < least) {
+                    least = swept;
+                    best = place;
+                }
+            }
+        }
+    }
+    return best;
 }
 
 /// Hands the corners of a merged vertex to the vertex it links to.
@@ -73,7 +129,9 @@ bool VNMesh::weldByDistance(const VNBitSet& selection, float radius) {
     };
     const bool welded = forEachGroup(
         *vertexIndex, open, radius, [&](int vertex) { return position(vertex); }, sideOfASurface,
-        [&](std::span<const int> members) { mergeVertices(*this, members); });
+        [&](std::span<const int> members) {
+            mergeVertices(*this, members, centroidOf(*this, members));
+        });
     if (!welded) return false;
 
     deleteFaces(bitsWhere(numFaces(), [&](int i) { return faces[i].isDeleted(); }), nullptr,
@@ -110,7 +168,7 @@ bool VNMesh::weldByDistanceExcluding(std::span<const int> selection, float radiu
     const auto merge = [&](std::vector<int>& members) {
         for (int& member : members) member = selection[member];
         buildVertexFaces();
-        mergeVertices(*this, members);
+        mergeVertices(*this, members, volumeKeepingPlace(*this, members));
         for (const int merged : std::span(members).subspan(1)) {
             moveCorners(*this, merged);
             weldedAway.set(merged);
