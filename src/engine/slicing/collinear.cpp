@@ -282,8 +282,10 @@ void CollinearRemover::gatherRun(int vertex, int split, bool closed) {
     behind_ = ahead_;
     inRun_[vertex] = true;
     if (closed) {
-        while (extendRun(ahead_, true)) {}
-        while (extendRun(behind_, false)) {}
+        while (extendRun(ahead_, true)) {
+        }
+        while (extendRun(behind_, false)) {
+        }
     }
     run_.assign(behind_.rbegin(), behind_.rend());
     run_.insert(run_.end(), ahead_.begin() + 1, ahead_.end());
@@ -293,8 +295,8 @@ void CollinearRemover::gatherRun(int vertex, int split, bool closed) {
 bool CollinearRemover::extendRun(std::vector<RunVertex>& side, bool ahead) {
     const RunVertex last = side.back();
     const int vertex = ahead ? after(last).front().from : before(last).front().from;
-    const int otherEnd = ahead ? before(behind_.back()).front().from
-                               : after(ahead_.back()).front().from;
+    const int otherEnd =
+        ahead ? before(behind_.back()).front().from : after(ahead_.back()).front().from;
     if (mesh_.vertex(vertex).isDeleted() || inRun_[vertex] || !hasFewVisibleSpokes(vertex) ||
         fans_.gather(vertex) != FanShape::Closed) {
         return false;
@@ -366,9 +368,8 @@ std::span<const Wedge> CollinearRemover::after(const RunVertex& at) const {
 
 bool CollinearRemover::isRunStraight() const {
     const int from = before(run_.front()).front().from, to = after(run_.back()).front().from;
-    return std::ranges::all_of(run_, [&](const RunVertex& at) {
-        return isStraight(at.vertex, from, to);
-    });
+    return std::ranges::all_of(
+        run_, [&](const RunVertex& at) { return isStraight(at.vertex, from, to); });
 }
 
 bool CollinearRemover::removeRun() {
@@ -436,8 +437,8 @@ bool CollinearRemover::refillSide(Wedges wedges) {
                 continue;
             }
             const auto rim = std::ranges::lower_bound(rim_, RimEdge{from, to, false});
-            face.setEdgeVisible(k, rim != rim_.end() && rim->from == from && rim->to == to &&
-                                       rim->visible);
+            face.setEdgeVisible(
+                k, rim != rim_.end() && rim->from == from && rim->to == to && rim->visible);
         }
     }
     return true;
