@@ -92,7 +92,9 @@ private:
 ///
 /// The vertices that lie in a row on one straight line go together, each side of the line refilled
 /// at once. One by one, each would hand the faces of all before it to the next, and a cut across a
-/// fan of thousands of faces would pay their square.
+/// fan of thousands of faces would pay their square. The ends of a crease's row stay: measured
+/// against the next row's far end alone, a row that bends would lose its points one after another
+/// until the crease has moved by many times the tolerance.
 class CollinearRemover {
 public:
     explicit CollinearRemover(VertexFans& fans) : fans_(fans), mesh_(fans.mesh()) {}
@@ -137,8 +139,14 @@ private:
     RunVertex keepFan(int vertex, int startAt, int splitAt);
     std::span<const Wedge> before(const RunVertex& at) const;
     std::span<const Wedge> after(const RunVertex& at) const;
+    /// Within half the tolerance of the line through the first vertex, so that the line between
+    /// the ends of a run of such vertices passes all of them within the tolerance.
+    bool isNearLine(int vertex) const;
     /// Whether every vertex of the run lies on the line between its ends.
     bool isRunStraight() const;
+    /// Whether the faces of the run touch no vertex of it but their own and the next's, and only
+    /// the faces at the joints belong to two of its fans.
+    bool isRunSimple();
     /// Replaces the faces of the run with a refill of each side, unless that would fold a face or
     /// lay two back to back.
     bool removeRun();
@@ -159,15 +167,18 @@ private:
     std::vector<Wedge> runWedges_;
     std::vector<RunVertex> ahead_, behind_;  ///< From the first vertex of a run on, each way.
     std::vector<RunVertex> run_;             ///< In order along the line.
-    std::vector<char> inRun_;                ///< Of each vertex.
+    enum Role : char { Free, InRun, Kept };
+    std::vector<Role> roles_;        ///< Of each vertex.
+    int lineFrom_ = 0, lineTo_ = 0;  ///< The ends of the line through the first vertex of a run.
     bool lineVisible_ = false;
     bool lineCreased_ = false;
     std::vector<RimEdge> rim_;  ///< Of the faces of the run, sorted.
+    std::vector<int> faces_;
     std::vector<Wedge> side_;
 };
 
 void CollinearRemover::removeAll() {
-    inRun_.assign(mesh_.numVertices(), false);
+    roles_.assign(mesh_.numVertices(), Free);
     for (bool removedAny = true; removedAny;) {
         removedAny = false;
         for (int v = 0; v < mesh_.numVertices(); ++v) {
@@ -177,7 +188,7 @@ void CollinearRemover::removeAll() {
 }
 
 bool CollinearRemover::removeVertex(int vertex) {
-    if (!hasFewVisibleSpokes(vertex)) return false;
+    if (roles_[vertex] == Kept || !hasFewVisibleSpokes(vertex)) return false;
     if (fans_.cornersAt(vertex).empty()) {
         mesh_.vertex(vertex).setDeleted();
         return false;
@@ -190,12 +201,16 @@ bool CollinearRemover::removeVertex(int vertex) {
     lineVisible_ = isSpokeVisible(fans_.fan().front().at);
     lineCreased_ = shape == FanShape::Closed && isCrease(0);
     gatherRun(vertex, *split, shape == FanShape::Closed);
-    if (run_.size() > 1) {
-        // A run that bends away from the line between its ends goes vertex by vertex.
-        if (isRunStraight() && removeRun()) return true;
+    // A run that bends away from the line between its ends goes vertex by vertex.
+    if (!(run_.size() > 1 && isRunStraight() && isRunSimple() && removeRun())) {
         run_.assign(1, ahead_.front());
+        if (!removeRun()) return false;
     }
-    return removeRun();
+    if (lineCreased_) {
+        roles_[before(run_.front()).front().from] = Kept;
+        roles_[after(run_.back()).front().from] = Kept;
+    }
+    return true;
 }
 
 bool CollinearRemover::hasFewVisibleSpokes(int vertex) {
@@ -280,8 +295,10 @@ void CollinearRemover::gatherRun(int vertex, int split, bool closed) {
     runWedges_.clear();
     ahead_.assign(1, keepFan(vertex, 0, split));
     behind_ = ahead_;
-    inRun_[vertex] = true;
-    if (closed) {
+    roles_[vertex] = InRun;
+    lineFrom_ = before(ahead_.front()).front().from;
+    lineTo_ = closed ? after(ahead_.front()).front().from : lineFrom_;
+    if (closed && isNearLine(vertex)) {
         while (extendRun(ahead_, true)) {
         }
         while (extendRun(behind_, false)) {
@@ -289,23 +306,21 @@ void CollinearRemover::gatherRun(int vertex, int split, bool closed) {
     }
     run_.assign(behind_.rbegin(), behind_.rend());
     run_.insert(run_.end(), ahead_.begin() + 1, ahead_.end());
-    for (const RunVertex& at : run_) inRun_[at.vertex] = false;
+    for (const RunVertex& at : run_) roles_[at.vertex] = Free;
 }
 
 bool CollinearRemover::extendRun(std::vector<RunVertex>& side, bool ahead) {
     const RunVertex last = side.back();
     const int vertex = ahead ? after(last).front().from : before(last).front().from;
-    const int otherEnd =
-        ahead ? before(behind_.back()).front().from : after(ahead_.back()).front().from;
-    if (mesh_.vertex(vertex).isDeleted() || inRun_[vertex] || !hasFewVisibleSpokes(vertex) ||
-        fans_.gather(vertex) != FanShape::Closed) {
+    if (mesh_.vertex(vertex).isDeleted() || roles_[vertex] != Free ||
+        !hasFewVisibleSpokes(vertex) || fans_.gather(vertex) != FanShape::Closed) {
         return false;
     }
     const std::optional<std::pair<int, int>> line = continuation(vertex, last.vertex);
     if (!line) return false;
     const auto [known, other] = *line;
     const int end = fans_.fan()[other].from;
-    if (inRun_[end] || !isStraight(vertex, otherEnd, end)) return false;
+    if (roles_[end] == InRun || !isNearLine(vertex) || !isNearLine(end)) return false;
 
     const RunVertex added = ahead ? keepFan(vertex, known, other) : keepFan(vertex, other, known);
     // The face between two vertices of the run is on each side in both fans.
@@ -316,7 +331,7 @@ bool CollinearRemover::extendRun(std::vector<RunVertex>& side, bool ahead) {
         return false;
     }
     side.push_back(added);
-    inRun_[vertex] = true;
+    roles_[vertex] = InRun;
     return true;
 }
 
@@ -366,10 +381,37 @@ std::span<const Wedge> CollinearRemover::after(const RunVertex& at) const {
     return std::span(runWedges_).subspan(at.first + at.split, at.end - at.first - at.split);
 }
 
+bool CollinearRemover::isNearLine(int vertex) const {
+    return fans_.distanceToLine(vertex, lineFrom_, lineTo_) <= fans_.tolerances().length / 2;
+}
+
 bool CollinearRemover::isRunStraight() const {
     const int from = before(run_.front()).front().from, to = after(run_.back()).front().from;
     return std::ranges::all_of(
         run_, [&](const RunVertex& at) { return isStraight(at.vertex, from, to); });
+}
+
+bool CollinearRemover::isRunSimple() {
+    faces_.clear();
+    for (const RunVertex& at : run_) roles_[at.vertex] = InRun;
+    bool simple = true;
+    for (std::size_t i = 0; i < run_.size(); ++i) {
+        const RunVertex& at = run_[i];
+        for (const Wedge& wedge : std::span(runWedges_).subspan(at.first, at.end - at.first)) {
+            faces_.push_back(wedge.at.face);
+            // Only the faces at the joints name a second vertex of the run, the one beside.
+            for (const int v : mesh_.face(wedge.at.face).v) {
+                const bool beside = (i > 0 && v == run_[i - 1].vertex) ||
+                                    (i + 1 < run_.size() && v == run_[i + 1].vertex);
+                simple &= v == at.vertex || beside || roles_[v] != InRun;
+            }
+        }
+    }
+    for (const RunVertex& at : run_) roles_[at.vertex] = Free;
+    const int from = before(run_.front()).front().from, to = after(run_.back()).front().from;
+    std::ranges::sort(faces_);
+    const auto repeated = std::ranges::unique(faces_).size();
+    return simple && from != to && repeated == 2 * (run_.size() - 1);
 }
 
 bool CollinearRemover::removeRun() {
