@@ -89,6 +89,12 @@ private:
 
 /// Removes the vertices inside flat regions and on straight creases of a whole mesh, until none
 /// is left to remove.
+///
+/// The vertices that lie in a row on one straight line go together, each side of the line refilled
+/// at once. One by one, each would hand the faces of all before it to the next, and a cut across a
+/// fan of thousands of faces would pay their square. The ends of a crease's row stay: measured
+/// against the next row's far end alone, a row that bends would lose its points one after another
+/// until the crease has moved by many times the tolerance.
 class CollinearRemover {
 public:
     explicit CollinearRemover(VertexFans& fans) : fans_(fans), mesh_(fans.mesh()) {}
@@ -96,15 +102,58 @@ public:
     void removeAll();
 
 private:
+    /// A vertex of a run, whose wedges lie in `runWedges_` from `first`: the first `split` run
+    /// round it from the vertex before it on the line to the one after, the rest back again.
+    struct RunVertex {
+        int vertex, first, split, end;
+    };
+    /// An edge of the rim of a run's faces, and whether its face shows it.
+    struct RimEdge {
+        int from, to;
+        bool visible;
+
+        auto operator<=>(const RimEdge&) const = default;
+    };
+
     bool removeVertex(int vertex);
+    /// Lists the live corners at the vertex, and says whether at most two of its spokes show.
+    bool hasFewVisibleSpokes(int vertex);
     /// Turns the fan to start at one end of a straight line through the vertex that runs along all
     /// of its creases, and gives the wedge that starts at the other end.
     std::optional<int> findLine(int vertex, FanShape shape);
+    bool isCrease(int i) const;
     bool isStraight(int vertex, int a, int b) const;
     bool isSpokeVisible(const VNFaceCorner& at) const;
     bool areAlike(int face, int other) const;
     float sourceArea(int face) const;
-    bool refillSide(Wedges wedges, bool lineVisible);
+
+    /// Starts a run at the vertex whose fan `findLine` has just turned, and follows the line both
+    /// ways through the vertices that can go with it.
+    void gatherRun(int vertex, int split, bool closed);
+    /// Adds the vertex at the far end of the run's last vertex on one side, if it continues the
+    /// line as that vertex does.
+    bool extendRun(std::vector<RunVertex>& side, bool ahead);
+    /// Whether the closed fan just gathered at `vertex` goes on straight from the spoke to `known`,
+    /// with creases as the run's: the wedges that start at `known` and at the other end.
+    std::optional<std::pair<int, int>> continuation(int vertex, int known) const;
+    RunVertex keepFan(int vertex, int startAt, int splitAt);
+    std::span<const Wedge> before(const RunVertex& at) const;
+    std::span<const Wedge> after(const RunVertex& at) const;
+    /// Within half the tolerance of the line through the first vertex, so that the line between
+    /// the ends of a run of such vertices passes all of them within the tolerance.
+    bool isNearLine(int vertex) const;
+    /// Whether every vertex of the run lies on the line between its ends.
+    bool isRunStraight() const;
+    /// Whether the faces of the run touch no vertex of it but their own and the next's, and only
+    /// the faces at the joints belong to two of its fans.
+    bool isRunSimple();
+    /// Replaces the faces of the run with a refill of each side, unless that would fold a face or
+    /// lay two back to back.
+    bool removeRun();
+    /// The wedges of one side of the run, from one end of the line to the other, without the
+    /// vertices of the run.
+    Wedges joinSide(bool first);
+    bool refillSide(Wedges wedges);
     /// The face that lies back to back with a new one, or -1. Only the faces below `listedEnd`
     /// have their corners listed at the vertices; those from there on do not count.
     int findTwin(int face, int listedEnd);
@@ -114,9 +163,22 @@ private:
     VertexFans& fans_;
     VNMesh& mesh_;
     FaceCorners faceCorners_;  ///< Listed only once a vertex has many faces.
+
+    std::vector<Wedge> runWedges_;
+    std::vector<RunVertex> ahead_, behind_;  ///< From the first vertex of a run on, each way.
+    std::vector<RunVertex> run_;             ///< In order along the line.
+    enum Role : char { Free, InRun, Kept };
+    std::vector<Role> roles_;        ///< Of each vertex.
+    int lineFrom_ = 0, lineTo_ = 0;  ///< The ends of the line through the first vertex of a run.
+    bool lineVisible_ = false;
+    bool lineCreased_ = false;
+    std::vector<RimEdge> rim_;  ///< Of the faces of the run, sorted.
+    std::vector<int> faces_;
+    std::vector<Wedge> side_;
 };
 
 void CollinearRemover::removeAll() {
+    roles_.assign(mesh_.numVertices(), Free);
     for (bool removedAny = true; removedAny;) {
         removedAny = false;
         for (int v = 0; v < mesh_.numVertices(); ++v) {
@@ -126,35 +188,35 @@ void CollinearRemover::removeAll() {
 }
 
 bool CollinearRemover::removeVertex(int vertex) {
-    fans_.dropDeletedCorners(vertex);
+    if (roles_[vertex] == Kept || !hasFewVisibleSpokes(vertex)) return false;
     if (fans_.cornersAt(vertex).empty()) {
         mesh_.vertex(vertex).setDeleted();
         return false;
     }
-    const auto isVisible = [&](const auto& at) { return isSpokeVisible(at); };
-    if (std::ranges::count_if(fans_.cornersAt(vertex), isVisible) > 2) return false;
     const FanShape shape = fans_.gather(vertex);
     if (shape == FanShape::Irregular) return false;
     const std::optional<int> split = findLine(vertex, shape);
     if (!split) return false;
 
-    const Wedges fan = fans_.fan();
-    const int oldFaces = mesh_.numFaces();
-    const bool lineVisible = isSpokeVisible(fan.front().at);
-    const auto dropsSurface = [&](int face) {
-        const int twin = findTwin(face, oldFaces);
-        return twin >= 0 && !(mesh_.face(face).isInner() && mesh_.face(twin).isInner());
-    };
-    if (!refillSide(fan.first(*split), lineVisible) ||
-        !refillSide(fan.subspan(*split), lineVisible) || mesh_.numFaces() == oldFaces ||
-        std::ranges::any_of(std::views::iota(oldFaces, mesh_.numFaces()), dropsSurface)) {
-        mesh_.faces.resize(oldFaces);
-        return false;
+    lineVisible_ = isSpokeVisible(fans_.fan().front().at);
+    lineCreased_ = shape == FanShape::Closed && isCrease(0);
+    gatherRun(vertex, *split, shape == FanShape::Closed);
+    // A run that bends away from the line between its ends goes vertex by vertex.
+    if (!(run_.size() > 1 && isRunStraight() && isRunSimple() && removeRun())) {
+        run_.assign(1, ahead_.front());
+        if (!removeRun()) return false;
     }
-    mesh_.vertex(vertex).setDeleted();
-    for (const Wedge& wedge : fan) mesh_.face(wedge.at.face).setDeleted();
-    for (int f = oldFaces; f < mesh_.numFaces(); ++f) registerFace(f);
+    if (lineCreased_) {
+        roles_[before(run_.front()).front().from] = Kept;
+        roles_[after(run_.back()).front().from] = Kept;
+    }
     return true;
+}
+
+bool CollinearRemover::hasFewVisibleSpokes(int vertex) {
+    fans_.dropDeletedCorners(vertex);
+    const auto isVisible = [&](const auto& at) { return isSpokeVisible(at); };
+    return std::ranges::count_if(fans_.cornersAt(vertex), isVisible) <= 2;
 }
 
 std::optional<int> CollinearRemover::findLine(int vertex, FanShape shape) {
@@ -164,8 +226,7 @@ std::optional<int> CollinearRemover::findLine(int vertex, FanShape shape) {
     int creaseCount = 0;
     std::array<int, 2> creases{};
     for (int i = open; i < count; ++i) {
-        const Wedge &wedge = fan[i], &before = fan[(i + count - 1) % count];
-        if (!isSpokeVisible(wedge.at) && areAlike(wedge.at.face, before.at.face)) continue;
+        if (!isCrease(i)) continue;
         if (open || creaseCount == 2) return {};
         creases[creaseCount++] = i;
     }
@@ -192,6 +253,13 @@ std::optional<int> CollinearRemover::findLine(int vertex, FanShape shape) {
         }
     }
     return {};
+}
+
+/// Whether the spoke that starts wedge `i` of the fan last gathered shows, or parts unlike faces.
+bool CollinearRemover::isCrease(int i) const {
+    const std::vector<Wedge>& fan = fans_.fan();
+    const Wedge &wedge = fan[i], &before = fan[(i + fan.size() - 1) % fan.size()];
+    return isSpokeVisible(wedge.at) || !areAlike(wedge.at.face, before.at.face);
 }
 
 bool CollinearRemover::isStraight(int vertex, int a, int b) const {
@@ -223,7 +291,177 @@ float CollinearRemover::sourceArea(int face) const {
     return source < 0 ? 0 : fans_.source().faceArea(fans_.source().face(source));
 }
 
-bool CollinearRemover::refillSide(Wedges wedges, bool lineVisible) {
+void CollinearRemover::gatherRun(int vertex, int split, bool closed) {
+    runWedges_.clear();
+    ahead_.assign(1, keepFan(vertex, 0, split));
+    behind_ = ahead_;
+    roles_[vertex] = InRun;
+    lineFrom_ = before(ahead_.front()).front().from;
+    lineTo_ = closed ? after(ahead_.front()).front().from : lineFrom_;
+    if (closed && isNearLine(vertex)) {
+        while (extendRun(ahead_, true)) {
+        }
+        while (extendRun(behind_, false)) {
+        }
+    }
+    run_.assign(behind_.rbegin(), behind_.rend());
+    run_.insert(run_.end(), ahead_.begin() + 1, ahead_.end());
+    for (const RunVertex& at : run_) roles_[at.vertex] = Free;
+}
+
+bool CollinearRemover::extendRun(std::vector<RunVertex>& side, bool ahead) {
+    const RunVertex last = side.back();
+    const int vertex = ahead ? after(last).front().from : before(last).front().from;
+    if (mesh_.vertex(vertex).isDeleted() || roles_[vertex] != Free ||
+        !hasFewVisibleSpokes(vertex) || fans_.gather(vertex) != FanShape::Closed) {
+        return false;
+    }
+    const std::optional<std::pair<int, int>> line = continuation(vertex, last.vertex);
+    if (!line) return false;
+    const auto [known, other] = *line;
+    const int end = fans_.fan()[other].from;
+    if (roles_[end] == InRun || !isNearLine(vertex) || !isNearLine(end)) return false;
+
+    const RunVertex added = ahead ? keepFan(vertex, known, other) : keepFan(vertex, other, known);
+    // The face between two vertices of the run is on each side in both fans.
+    const RunVertex &lower = ahead ? last : added, &upper = ahead ? added : last;
+    if (before(lower).back().at.face != before(upper).front().at.face ||
+        after(upper).back().at.face != after(lower).front().at.face) {
+        runWedges_.resize(added.first);
+        return false;
+    }
+    side.push_back(added);
+    roles_[vertex] = InRun;
+    return true;
+}
+
+std::optional<std::pair<int, int>> CollinearRemover::continuation(int vertex, int known) const {
+    const std::vector<Wedge>& fan = fans_.fan();
+    const int count = static_cast<int>(fan.size());
+    const auto from = std::ranges::find(fan, known, &Wedge::from);
+    if (from == fan.end()) return {};
+    const int i = static_cast<int>(from - fan.begin());
+    int creaseCount = 0, other = -1;
+    for (int k = 0; k < count; ++k) {
+        if (!isCrease(k)) continue;
+        ++creaseCount;
+        if (k != i) other = k;
+    }
+    if (lineCreased_) {
+        // Both creases run along the line, and show as its others do.
+        if (creaseCount != 2 || !isCrease(i) || isSpokeVisible(fan[i].at) != lineVisible_ ||
+            isSpokeVisible(fan[other].at) != lineVisible_ ||
+            !isStraight(vertex, known, fan[other].from)) {
+            return {};
+        }
+        return std::pair{i, other};
+    }
+    if (creaseCount > 0) return {};
+    for (int step = 1; step < count; ++step) {
+        const int k = (i + step) % count;
+        if (isStraight(vertex, known, fan[k].from)) return std::pair{i, k};
+    }
+    return {};
+}
+
+CollinearRemover::RunVertex CollinearRemover::keepFan(int vertex, int startAt, int splitAt) {
+    const std::vector<Wedge>& fan = fans_.fan();
+    const int count = static_cast<int>(fan.size()), first = static_cast<int>(runWedges_.size());
+    runWedges_.insert(runWedges_.end(), fan.begin() + startAt, fan.end());
+    runWedges_.insert(runWedges_.end(), fan.begin(), fan.begin() + startAt);
+    const int split = splitAt >= startAt ? splitAt - startAt : splitAt - startAt + count;
+    return {vertex, first, split, first + count};
+}
+
+std::span<const Wedge> CollinearRemover::before(const RunVertex& at) const {
+    return std::span(runWedges_).subspan(at.first, at.split);
+}
+
+std::span<const Wedge> CollinearRemover::after(const RunVertex& at) const {
+    return std::span(runWedges_).subspan(at.first + at.split, at.end - at.first - at.split);
+}
+
+bool CollinearRemover::isNearLine(int vertex) const {
+    return fans_.distanceToLine(vertex, lineFrom_, lineTo_) <= fans_.tolerances().length / 2;
+}
+
+bool CollinearRemover::isRunStraight() const {
+    const int from = before(run_.front()).front().from, to = after(run_.back()).front().from;
+    return std::ranges::all_of(
+        run_, [&](const RunVertex& at) { return isStraight(at.vertex, from, to); });
+}
+
+bool CollinearRemover::isRunSimple() {
+    faces_.clear();
+    for (const RunVertex& at : run_) roles_[at.vertex] = InRun;
+    bool simple = true;
+    for (std::size_t i = 0; i < run_.size(); ++i) {
+        const RunVertex& at = run_[i];
+        for (const Wedge& wedge : std::span(runWedges_).subspan(at.first, at.end - at.first)) {
+            faces_.push_back(wedge.at.face);
+            // Only the faces at the joints name a second vertex of the run, the one beside.
+            for (const int v : mesh_.face(wedge.at.face).v) {
+                const bool beside = (i > 0 && v == run_[i - 1].vertex) ||
+                                    (i + 1 < run_.size() && v == run_[i + 1].vertex);
+                simple &= v == at.vertex || beside || roles_[v] != InRun;
+            }
+        }
+    }
+    for (const RunVertex& at : run_) roles_[at.vertex] = Free;
+    const int from = before(run_.front()).front().from, to = after(run_.back()).front().from;
+    std::ranges::sort(faces_);
+    const auto repeated = std::ranges::unique(faces_).size();
+    return simple && from != to && repeated == 2 * (run_.size() - 1);
+}
+
+bool CollinearRemover::removeRun() {
+    rim_.clear();
+    for (const RunVertex& at : run_) {
+        for (const Wedge& wedge : std::span(runWedges_).subspan(at.first, at.end - at.first)) {
+            const VNFace& face = mesh_.face(wedge.at.face);
+            rim_.push_back({wedge.from, wedge.to, face.isEdgeVisible(nextCorner(wedge.at.corner))});
+        }
+    }
+    std::ranges::sort(rim_);
+
+    const int oldFaces = mesh_.numFaces();
+    const auto dropsSurface = [&](int face) {
+        const int twin = findTwin(face, oldFaces);
+        return twin >= 0 && !(mesh_.face(face).isInner() && mesh_.face(twin).isInner());
+    };
+    if (!refillSide(joinSide(true)) || !refillSide(joinSide(false)) ||
+        mesh_.numFaces() == oldFaces ||
+        std::ranges::any_of(std::views::iota(oldFaces, mesh_.numFaces()), dropsSurface)) {
+        mesh_.faces.resize(oldFaces);
+        return false;
+    }
+    for (const RunVertex& at : run_) {
+        mesh_.vertex(at.vertex).setDeleted();
+        for (const Wedge& wedge : std::span(runWedges_).subspan(at.first, at.end - at.first)) {
+            mesh_.face(wedge.at.face).setDeleted();
+        }
+    }
+    for (int f = oldFaces; f < mesh_.numFaces(); ++f) registerFace(f);
+    return true;
+}
+
+Wedges CollinearRemover::joinSide(bool first) {
+    side_.clear();
+    const auto join = [&](Wedges wedges) {
+        // The face at the joint goes round the vertex between the two, which leaves the rim.
+        const bool joined = !side_.empty();
+        if (joined) side_.back().to = side_.back().from;
+        side_.insert(side_.end(), wedges.begin() + joined, wedges.end());
+    };
+    if (first) {
+        for (const RunVertex& at : run_) join(before(at));
+    } else {
+        for (const RunVertex& at : std::views::reverse(run_)) join(after(at));
+    }
+    return side_;
+}
+
+bool CollinearRemover::refillSide(Wedges wedges) {
     // A single wedge between the ends of the line has no area, and leaves nothing to fill.
     if (wedges.size() < 2) return true;
     const auto area = [this](const Wedge& wedge) { return sourceArea(wedge.at.face); };
@@ -237,13 +475,12 @@ bool CollinearRemover::refillSide(Wedges wedges, bool lineVisible) {
         for (int k = 0; k < 3; ++k) {
             const int from = face.v[k], to = face.v[nextCorner(k)];
             if (from == wedges.back().to && to == wedges.front().from) {
-                face.setEdgeVisible(k, lineVisible);
+                face.setEdgeVisible(k, lineVisible_);
                 continue;
             }
-            const Wedge* rim = fans_.wedgeFrom(from);
+            const auto rim = std::ranges::lower_bound(rim_, RimEdge{from, to, false});
             face.setEdgeVisible(
-                k, rim && rim->to == to &&
-                       mesh_.face(rim->at.face).isEdgeVisible(nextCorner(rim->at.corner)));
+                k, rim != rim_.end() && rim->from == from && rim->to == to && rim->visible);
         }
     }
     return true;

@@ -1,7 +1,9 @@
 #include "engine/slicing/slice_elements.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
+#include <numbers>
 #include <numeric>
 #include <thread>
 
@@ -214,6 +216,99 @@ TEST(SliceElements, FlatRegionsLoseTheirHiddenVertices) {
     EXPECT_LT(3 * part.numVertices(), rightPart(box, keepCollinear).numVertices());
     EXPECT_EQ(faultsOf(measure(part)), "");
     EXPECT_NEAR(measure(part).volume, 40 * 100 * 100, 1);
+}
+
+/// A prism 20 high on a regular polygon of `corners` corners 50 from the z axis, whose ends are
+/// fans from its first corner, as a file's polygon is read. The fans' sides show as `shown` says,
+/// every other face of a fan has material `other`, and the top's first corner rises by `raise`.
+Host::Mesh makeFannedPrism(int corners, bool shown, int other, float raise = 0) {
+    Host::Mesh mesh;
+    for (const float z : {-10.0f, 10.0f}) {
+        for (int i = 0; i < corners; ++i) {
+            const float angle =
+                2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(corners);
+            mesh.verts.push_back({50 * std::cos(angle), 50 * std::sin(angle), z});
+        }
+    }
+    mesh.verts[corners].z += raise;
+    const auto add = [&](std::array<int, 3> v, std::array<bool, 3> visible, int material) {
+        Host::Face& face = mesh.faces.emplace_back(Host::Face{.v = v, .smGroup = 1});
+        face.setMatID(material);
+        for (int k = 0; k < 3; ++k) face.setEdgeVis(k, visible[k]);
+    };
+    for (int i = 0; i < corners; ++i) {
+        const int next = (i + 1) % corners;
+        if (i > 0 && next > 0) {
+            const int material = i % 2 ? other : 0;
+            add({0, next, i}, {shown || next == corners - 1, true, shown || i == 1}, material);
+            add({corners, corners + i, corners + next},
+                {shown || i == 1, true, shown || next == corners - 1}, material);
+        }
+        add({i, next, corners + next}, {true, true, false}, 0);
+        add({i, corners + next, corners + i}, {false, true, true}, 0);
+    }
+    return mesh;
+}
+
+TEST(SliceElements, ACutAcrossAFanLosesItsPointsOnHiddenSidesAlone) {
+    // The cut meets each end's fan in a row of points on one line, which go together.
+    const struct {
+        const char* name;
+        bool shown;
+        int other;
+        bool lose;
+    } cases[] = {
+        {"hidden sides", false, 0, true},
+        {"shown sides", true, 0, false},
+        {"two materials", false, 1, false},
+    };
+    for (const auto& [name, shown, other, lose] : cases) {
+        SCOPED_TRACE(name);
+        const VNMesh prism = tagged(makeFannedPrism(200, shown, other));
+        const VNMesh part = rightPart(prism), kept = rightPart(prism, keepCollinear);
+        const auto onCutLine = [](const VNMesh& mesh) {
+            int count = 0;
+            for (int v = 0; v < mesh.numVertices(); ++v) {
+                const VNPoint3& p = mesh.vertex(v).pos;
+                count += p.x == 10 && std::abs(p.z) == 10;
+            }
+            return count;
+        };
+        EXPECT_GT(onCutLine(kept), 100);
+        EXPECT_EQ(onCutLine(part), lose ? 4 : onCutLine(kept));
+        EXPECT_EQ(faultsOf(measure(part)), "");
+        EXPECT_NEAR(measure(part).volume, measure(kept).volume, 1e-5 * measure(kept).volume);
+        EXPECT_NEAR(measure(part).area, measure(kept).area, 1e-5 * measure(kept).area);
+    }
+}
+
+TEST(SliceElements, ARowOfPointsThatBendsKeepsTheSurfaceWithinTheTolerance) {
+    // The top's fan rises towards its first corner, so that the cut meets it in a row of points
+    // that sags by 12 times the tolerance in the middle, while any three in a row lie straight.
+    constexpr float tolerance = 1e-3f;
+    const VNMesh prism = tagged(makeFannedPrism(200, false, 0, 20 * tolerance));
+    const VNMesh part = rightPart(prism), kept = rightPart(prism, keepCollinear);
+    EXPECT_EQ(faultsOf(measure(part)), "");
+
+    // The height of the part's top along the cut line, between the points that it kept.
+    std::vector<VNPoint3> row;
+    for (const VNVertex& vertex : part.vertices) {
+        if (vertex.pos.x == 10 && vertex.pos.z > 9) row.push_back(vertex.pos);
+    }
+    std::ranges::sort(row, {}, [](const VNPoint3& p) { return p.y; });
+    ASSERT_GE(row.size(), 3);
+    int checked = 0;
+    for (const VNVertex& vertex : kept.vertices) {
+        const VNPoint3& p = vertex.pos;
+        if (p.x != 10 || p.z <= 9) continue;
+        const auto above = std::ranges::lower_bound(row, p.y, {}, &VNPoint3::y);
+        if (above == row.begin() || above == row.end()) continue;
+        const VNPoint3 &a = *(above - 1), &b = *above;
+        const float height = a.z + (b.z - a.z) * (p.y - a.y) / (b.y - a.y);
+        EXPECT_LE(std::abs(height - p.z), tolerance) << p.y;
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
 }
 
 TEST(SliceElements, ListsAndMeshFollowTheElements) {
