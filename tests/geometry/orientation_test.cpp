@@ -68,6 +68,10 @@ TEST(Orientation, TurnsEachClosedShellToFaceOutOfItsSolid) {
         {"a cavity facing in", joined(box(100), insideOut(box(40))), cube - cavity, 0},
         {"a solid inside a solid, both facing out", joined(box(100), box(40)), cube + cavity, 0},
         {"all of it inside out", joined(insideOut(box(100)), box(40)), cube - cavity, 24},
+        // Faces turned at random leave the solid no direction of its own to measure the cavity by.
+        {"a cavity facing in, in a solid with most of its faces turned",
+         joined(turned(box(100), [](int f) { return f >= 5; }), insideOut(box(40))), cube - cavity,
+         7},
         {"an island in a cavity, facing in",
          joined(joined(box(100), insideOut(box(40))), insideOut(box(10))), cube - cavity + island,
          12},

@@ -43,9 +43,10 @@ struct VNOrientOptions {
 /// faces. A shell is closed when it uses each of its edges as often in one direction as in the
 /// other. A closed shell encloses another when the other's points that lie clearly off its surface
 /// lie inside it; its depth is the number of shells that enclose it. A closed shell whose faces
-/// agree as given keeps its direction against the shell that encloses it most closely, and the
-/// outermost of a nest faces out of its solid, so that a nest given inside out turns whole; a
-/// shell whose faces had to be turned faces out at even depth and bounds a cavity at odd depth.
+/// agree as given keeps its direction against the shell that encloses it most closely, if that
+/// one's faces agree too, and its own direction otherwise; the outermost of a nest faces out of
+/// its solid, so that a nest given inside out turns whole. A shell whose faces had to be turned
+/// faces out at even depth and bounds a cavity at odd depth.
 /// Around a crowded edge, faces are paired in order of angle, each pair enclosing solid between
 /// its two faces: first the faces of closed shells, then within a shell, then across shells where
 /// the shells so paired close one another. Each pair, and each face left over, gets a copy of the

@@ -28,17 +28,12 @@ namespace {
 /// What the nesting knows of a closed shell.
 struct ShellMeasures {
     VNBBox box;
-    double volume = 0;  ///< Six times the signed volume of the faces as they agree.
-    /// Twice the area of the faces that keep the mesh's winding, and of those turned to agree.
-    double keptArea = 0, turnedArea = 0;
+    double volume = 0;   ///< Six times the signed volume of the faces as they agree.
     bool agreed = true;  ///< None of its faces had to be turned.
 
-    /// The side the mesh gives the shell: 1 facing out of its volume, -1 facing in. A shell whose
-    /// faces had to be turned is taken to face as most of its area does.
-    int given() const {
-        const int agreedSide = volume > 0 ? 1 : -1;
-        return keptArea >= turnedArea ? agreedSide : -agreedSide;
-    }
+    /// The side the mesh gives a shell whose faces agree: 1 facing out of its volume, -1 facing in.
+    /// A shell whose faces had to be turned has none that could be told.
+    int given() const { return volume > 0 ? 1 : -1; }
 };
 
 std::array<VNPoint3, 3> agreedCorners(const VNMesh& mesh, const Shells& shells, int face) {
@@ -60,14 +55,11 @@ ShellMeasures measure(const VNMesh& mesh, const Shells& shells, int shell) {
         const auto [a, b, c] = agreedCorners(mesh, shells, face);
         const Point3d p = Point3d(a) - low, q = Point3d(b) - low, r = Point3d(c) - low;
         sums.volume += p.dot(q.cross(r));
-        (shells.turned[face] ? sums.turnedArea : sums.keptArea) += areaVector(p, q, r).length();
         sums.agreed = sums.agreed && !shells.turned[face];
     };
     const auto join = [](ShellMeasures& sums, ShellMeasures&& block) {
         sums.box.expand(block.box);
         sums.volume += block.volume;
-        sums.keptArea += block.keptArea;
-        sums.turnedArea += block.turnedArea;
         sums.agreed = sums.agreed && block.agreed;
     };
     return guardedReduce(0, count, measures, addFace, join);
@@ -313,7 +305,10 @@ bool faceOutOfSolid(const VNMesh& mesh, Shells& shells, std::span<const char> op
         if (parent < 0) {
             side[i] = 1;
         } else if (shell.agreed) {
-            side[i] = side[parent] * shell.given() * measures[parent].given();
+            // A parent whose faces had to be turned gives no direction to measure against.
+            side[i] = measures[parent].agreed
+                          ? side[parent] * shell.given() * measures[parent].given()
+                          : shell.given();
         } else {
             side[i] = depth(i) % 2 == 0 ? 1 : -1;
         }

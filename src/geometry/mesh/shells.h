@@ -200,9 +200,10 @@ Parting splitCrowdedEdges(VNMesh& mesh, const EdgeRuns& edges, const AngleOrders
 std::vector<int> partsOfPartedSheets(const VNMesh& mesh, const EdgeRuns& edges);
 
 /// Turns the closed shells that face the wrong way: a shell whose faces agree as the mesh gives
-/// them keeps its direction against the shell that encloses it, the outermost of a nest facing
-/// out of its solid, and one whose faces had to be turned faces out at even depth of nesting and
-/// bounds a cavity at odd depth. `open` names the shells that are not closed. False when cancelled.
+/// them keeps its direction against the shell that encloses it where that one's faces agree too,
+/// and its own direction where they had to be turned, the outermost of a nest facing out of its
+/// solid; one whose faces had to be turned faces out at even depth of nesting and bounds a cavity
+/// at odd depth. `open` names the shells that are not closed. False when cancelled.
 bool faceOutOfSolid(const VNMesh& mesh, Shells& shells, std::span<const char> open,
                     const std::function<bool()>& cancelled);
 
