@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -10,14 +12,49 @@
 
 namespace Vitrane {
 
+/// The greatest float at or below `d`, and the least at or above it: bounds kept in floats still
+/// hold all that their doubles held. A NaN stays one.
+inline float floatBelow(double d) {
+    const float f = static_cast<float>(d);
+    if (!(f > d)) return f;
+    // One step down: the next smaller magnitude above zero, the next larger below it.
+    if (f == 0) return -std::numeric_limits<float>::denorm_min();
+    const auto bits = std::bit_cast<std::uint32_t>(f);
+    return std::bit_cast<float>(f > 0 ? bits - 1 : bits + 1);
+}
+inline float floatAbove(double d) {
+    return -floatBelow(-d);
+}
+
+/// An upright box in floats, rounded outwards from the box it was made of. At half the bytes of a
+/// `Box2d`, twice as many nodes share a cache line.
+struct FloatBox {
+    static constexpr float far = std::numeric_limits<float>::infinity();
+    float minX = far, minY = far, maxX = -far, maxY = -far;
+
+    static FloatBox outside(const Box2d& box) {
+        return {floatBelow(box.min.x), floatBelow(box.min.y), floatAbove(box.max.x),
+                floatAbove(box.max.y)};
+    }
+    Box2d widened() const { return {{minX, minY}, {maxX, maxY}}; }
+    FloatBox joined(const FloatBox& b) const {
+        return {std::min(minX, b.minX), std::min(minY, b.minY), std::max(maxX, b.maxX),
+                std::max(maxY, b.maxY)};
+    }
+    /// Also for a box of NaN.
+    bool isEmpty() const { return !(minX <= maxX && minY <= maxY); }
+    bool operator==(const FloatBox&) const = default;
+};
+
 /// A rectangle turned to lie along the unit vector `axis`: the points p for which `axis.dot(p)`
 /// lies between the two bounds along and `axis.cross(p)` between the two across. It holds nothing
 /// until expanded, and stands for the whole plane once it meets what it cannot bound.
 struct TurnedBox {
     static constexpr double far = Box2d::far;
     Point2d axis{1, 0};
-    double lowAlong = far, highAlong = -far;
-    double lowAcross = far, highAcross = -far;
+    /// In floats, rounded outwards, for the size of a node.
+    float lowAlong = FloatBox::far, highAlong = -FloatBox::far;
+    float lowAcross = FloatBox::far, highAcross = -FloatBox::far;
 
     /// Neither empty nor the whole plane.
     bool isBounded() const { return magnitude() < far; }
@@ -92,17 +129,19 @@ struct TurnedBox {
     }
 
 private:
-    void unbound() { lowAlong = lowAcross = -far, highAlong = highAcross = far; }
+    void unbound() {
+        lowAlong = lowAcross = -FloatBox::far, highAlong = highAcross = FloatBox::far;
+    }
     void grow(double lowA, double lowC, double highA, double highC) {
-        lowAlong = std::min(lowAlong, lowA);
-        highAlong = std::max(highAlong, highA);
-        lowAcross = std::min(lowAcross, lowC);
-        highAcross = std::max(highAcross, highC);
+        lowAlong = std::min(lowAlong, floatBelow(lowA));
+        highAlong = std::max(highAlong, floatAbove(highA));
+        lowAcross = std::min(lowAcross, floatBelow(lowC));
+        highAcross = std::max(highAcross, floatAbove(highC));
     }
     /// Not finite for an empty box or the whole plane.
     double magnitude() const {
-        return std::abs(lowAlong) + std::abs(highAlong) + std::abs(lowAcross) +
-               std::abs(highAcross);
+        return std::abs(double{lowAlong}) + std::abs(double{highAlong}) +
+               std::abs(double{lowAcross}) + std::abs(double{highAcross});
     }
 };
 
@@ -115,7 +154,7 @@ private:
 class EdgeTree {
 public:
     struct Bounds {
-        const Box2d& box;
+        Box2d box;
         /// None at a leaf, whose upright box is its own, and none before the tree turns.
         const TurnedBox* turned;
     };
@@ -124,31 +163,33 @@ public:
     template <class SegmentOf>
     void build(int count, const SegmentOf& segmentOf) {
         leaves_ = static_cast<int>(std::bit_ceil(static_cast<unsigned>(count)));
-        boxes_.assign(2 * leaves_, {});
-        turned_.clear();
+        leafBoxes_.assign(leaves_, {});
+        nodes_.assign(leaves_, {});
+        isTurned_ = false;
         for (int item = 0; item < count; ++item) {
             const auto [from, to] = segmentOf(item);
-            boxes_[leaves_ + item] = Box2d::around(from, to);
+            leafBoxes_[item] = FloatBox::outside(Box2d::around(from, to));
         }
         for (int node = leaves_ - 1; node >= root; --node) refit(node);
     }
 
-    bool isTurned() const { return !turned_.empty(); }
+    bool isTurned() const { return isTurned_; }
     /// Gives every node a turned box, from `segmentOf(i)` for each item that is not removed.
     template <class SegmentOf>
     void turn(const SegmentOf& segmentOf) {
-        turned_.assign(leaves_, {});
+        isTurned_ = true;
         directions_.assign(leaves_, {});
         for (int node = leaves_ - 1; node >= root; --node) {
-            TurnedBox& turned = turned_[node];
+            TurnedBox& turned = nodes_[node].turned;
+            turned = {};
             if (2 * node < leaves_) {
                 directions_[node] = directions_[2 * node] + directions_[2 * node + 1];
                 turned.axis = axisOf(directions_[node]);
-                turned.expand(turned_[2 * node]);
-                turned.expand(turned_[2 * node + 1]);
+                turned.expand(nodes_[2 * node].turned);
+                turned.expand(nodes_[2 * node + 1].turned);
                 continue;
             }
-            const auto live = [&](int leaf) { return !boxes_[leaf].isEmpty(); };
+            const auto live = [&](int leaf) { return !box(leaf).isEmpty(); };
             for (const int leaf : {2 * node, 2 * node + 1}) {
                 if (!live(leaf)) continue;
                 const auto [from, to] = segmentOf(leaf - leaves_);
@@ -167,20 +208,21 @@ public:
     /// Gives `item` the segment from its own start to the end of the segment of `next`, which
     /// are `from` and `to`, and removes `next`: what clipping the corner between them does.
     void join(int item, int next, const Point2d& from, const Point2d& to) {
-        boxes_[leaves_ + item] = Box2d::around(from, to);
-        boxes_[leaves_ + next] = {};
+        leafBoxes_[item] = FloatBox::outside(Box2d::around(from, to));
+        leafBoxes_[next] = {};
         int a = (leaves_ + item) / 2, b = (leaves_ + next) / 2;
         for (; a != b; a /= 2, b /= 2) {
             refit(a);
             refit(b);
         }
-        for (; a >= root; a /= 2) refit(a);
+        // Above a node that keeps its box, every node keeps its own.
+        while (a >= root && refit(a)) a /= 2;
         if (!isTurned()) return;
         // A node above both held the two ends already, and so the segment between them. Only
         // those above `item` alone must grow.
         for (a = (leaves_ + item) / 2, b = (leaves_ + next) / 2; a != b; a /= 2, b /= 2) {
-            turned_[a].expand(from);
-            turned_[a].expand(to);
+            nodes_[a].turned.expand(from);
+            nodes_[a].turned.expand(to);
         }
     }
 
@@ -207,13 +249,22 @@ public:
 private:
     static constexpr int root = 1;
 
+    /// A node above the leaves. Its two boxes lie side by side, in a cache line or two, since a
+    /// search that asks one mostly asks the other.
+    struct Node {
+        FloatBox box;
+        TurnedBox turned;
+    };
+
     template <class Meets, class Test>
     bool search(const Meets& meets, const Test& test, int node) const {
         if (node >= leaves_) {
-            return meets(Bounds{boxes_[node], nullptr}) && !boxes_[node].isEmpty() &&
+            const FloatBox& leaf = leafBoxes_[node - leaves_];
+            return meets(Bounds{leaf.widened(), nullptr}) && !leaf.isEmpty() &&
                    test(node - leaves_);
         }
-        if (!meets(Bounds{boxes_[node], isTurned() ? &turned_[node] : nullptr})) return false;
+        const Node& inner = nodes_[node];
+        if (!meets(Bounds{inner.box.widened(), isTurned_ ? &inner.turned : nullptr})) return false;
         return search(meets, test, 2 * node) || search(meets, test, 2 * node + 1);
     }
 
@@ -229,11 +280,22 @@ private:
         return halfLength > 0 ? half * (1 / halfLength) : Point2d{0, 1};
     }
 
-    void refit(int node) { boxes_[node] = boxes_[2 * node].joined(boxes_[2 * node + 1]); }
+    const FloatBox& box(int node) const {
+        return node >= leaves_ ? leafBoxes_[node - leaves_] : nodes_[node].box;
+    }
+    /// Says whether the box changed.
+    bool refit(int node) {
+        const FloatBox fitted = box(2 * node).joined(box(2 * node + 1));
+        FloatBox& held = nodes_[node].box;
+        const bool changed = !(fitted == held);
+        held = fitted;
+        return changed;
+    }
 
     int leaves_ = 0;
-    std::vector<Box2d> boxes_;
-    std::vector<TurnedBox> turned_;    ///< Of the nodes above the leaves, once turned.
+    bool isTurned_ = false;
+    std::vector<FloatBox> leafBoxes_;
+    std::vector<Node> nodes_;          ///< Of the nodes above the leaves; the first is unused.
     std::vector<Point2d> directions_;  ///< Summed with `doubled` over a node's segments.
 };
 

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -40,6 +42,83 @@ enum class Rank {
     Regular,  ///< Convex. Is tested when its turn comes.
     Grazing,  ///< Its diagonal passes so close to a corner that a sliver would result.
     Invalid,  ///< Concave or blocked. The smallest goes when nothing else can.
+};
+
+/// An ear waiting in the queue. Its rank goes first, then its score, then its ticket, which no
+/// two entries share: the order is total, so any queue yields the same ears in the same order.
+class Entry {
+public:
+    Entry(Rank rank, double score, int ticket, int corner)
+        : score_(score),
+          ticket_(ticket),
+          rankAndCorner_(static_cast<std::uint32_t>(rank) << cornerBits |
+                         static_cast<std::uint32_t>(corner)) {}
+
+    Rank rank() const { return static_cast<Rank>(rankAndCorner_ >> cornerBits); }
+    double score() const { return score_; }
+    int ticket() const { return ticket_; }
+    int corner() const { return static_cast<int>(rankAndCorner_ & cornerMask); }
+
+    bool operator<(const Entry& b) const {
+        return std::tuple(rank(), score_, ticket_) < std::tuple(b.rank(), b.score_, b.ticket_);
+    }
+
+    /// Leaves room for the rank in the same word.
+    static constexpr std::size_t mostCorners = std::size_t{1} << 30;
+
+private:
+    static constexpr int cornerBits = 30;
+    static constexpr std::uint32_t cornerMask = (1u << cornerBits) - 1;
+
+    double score_;
+    int ticket_;
+    std::uint32_t rankAndCorner_;
+};
+
+/// The least entry first, from a heap of four children to a node. Where the ears of a large ring
+/// come in no order along it, as those of a ragged outline do, each step down a deep heap misses
+/// the cache; four children of 16 bytes share a line or two, and the heap is half as deep.
+class EarQueue {
+public:
+    void clear() { heap_.clear(); }
+
+    void push(const Entry& entry) {
+        std::size_t i = heap_.size();
+        heap_.push_back(entry);
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / ways;
+            if (!(entry < heap_[parent])) break;
+            heap_[i] = heap_[parent];
+            i = parent;
+        }
+        heap_[i] = entry;
+    }
+
+    /// Needs an entry.
+    Entry pop() {
+        const Entry least = heap_.front();
+        const Entry last = heap_.back();
+        heap_.pop_back();
+        const std::size_t size = heap_.size();
+        std::size_t i = 0;
+        while (size > 0) {
+            const std::size_t first = ways * i + 1;
+            if (first >= size) break;
+            std::size_t child = first;
+            for (std::size_t k = first + 1; k < std::min(first + ways, size); ++k) {
+                if (heap_[k] < heap_[child]) child = k;
+            }
+            if (!(heap_[child] < last)) break;
+            heap_[i] = heap_[child];
+            i = child;
+        }
+        if (size > 0) heap_[i] = last;
+        return least;
+    }
+
+private:
+    static constexpr std::size_t ways = 4;
+    std::vector<Entry> heap_;
 };
 
 /// One side of an ear, whose inside lies to the left.
@@ -140,19 +219,12 @@ private:
         int vertex, prev, next;
         int ticket = -1;  ///< Of its current entry in the queue; older entries are void.
     };
-    struct Entry {
-        Rank rank;
-        double score;
-        int ticket;
-        int corner;
-
-        bool operator>(const Entry& b) const {
-            return std::tie(rank, score, ticket) > std::tie(b.rank, b.score, b.ticket);
-        }
-    };
 
     /// The ring always runs counter-clockwise: a clockwise polygon is mirrored.
     void makeRing(Polygon polygon, bool clockwise) {
+        if (polygon.size() >= Entry::mostCorners) {
+            throw std::length_error("a polygon of a billion corners or more cannot be filled");
+        }
         const int count = static_cast<int>(polygon.size());
         ring_.clear();
         for (int i = 0; i < count; ++i) {
@@ -216,37 +288,36 @@ private:
 
     void enqueue(int i, Rank rank, double score) {
         ring_[i].ticket = tickets_++;
-        queue_.push_back({rank, score, ring_[i].ticket, i});
-        std::ranges::push_heap(queue_, std::greater<>());
+        queue_.push({rank, score, ring_[i].ticket, i});
     }
 
     int nextEar() {
         while (true) {
-            std::ranges::pop_heap(queue_, std::greater<>());
-            const Entry entry = queue_.back();
-            queue_.pop_back();
-            if (entry.ticket != ring_[entry.corner].ticket) continue;
+            const Entry entry = queue_.pop();
+            const int corner = entry.corner();
+            if (entry.ticket() != ring_[corner].ticket) continue;
 
-            if (entry.rank == Rank::Void) return entry.corner;
-            if (entry.rank != Rank::Invalid) {
-                if (holdsItsRank(entry)) return entry.corner;
+            if (entry.rank() == Rank::Void) return corner;
+            if (entry.rank() != Rank::Invalid) {
+                if (holdsItsRank(entry)) return corner;
             } else if (remaining_ < ratedAt_ && rescans_++ < maxRescans) {
                 rateAll();
             } else {
-                return entry.corner;
+                return corner;
             }
         }
     }
 
     /// Tests an ear, and queues it again at a lower rank when it fails.
     bool holdsItsRank(const Entry& entry) {
-        const Corner& b = ring_[entry.corner];
+        const int corner = entry.corner();
+        const Corner& b = ring_[corner];
         const Corner &a = ring_[b.prev], &c = ring_[b.next];
         EarTest test(a.pos, b.pos, c.pos, rules_);
-        if (isBlocked(entry.corner, test)) {
-            enqueue(entry.corner, Rank::Invalid, leftOf(a.pos, b.pos, c.pos));
-        } else if (test.grazed() && entry.rank == Rank::Regular) {
-            enqueue(entry.corner, Rank::Grazing, entry.score);
+        if (isBlocked(corner, test)) {
+            enqueue(corner, Rank::Invalid, leftOf(a.pos, b.pos, c.pos));
+        } else if (test.grazed() && entry.rank() == Rank::Regular) {
+            enqueue(corner, Rank::Grazing, entry.score());
         } else {
             return true;
         }
@@ -299,8 +370,8 @@ private:
 
     ClipRules rules_;
     std::vector<Corner> ring_;
-    EdgeTree edges_;            ///< Of the edge that leaves each corner, while the ring is large.
-    std::vector<Entry> queue_;  ///< A heap with one current entry for each remaining corner.
+    EdgeTree edges_;  ///< Of the edge that leaves each corner, while the ring is large.
+    EarQueue queue_;  ///< Holds one current entry for each remaining corner.
     int remaining_ = 0;
     int anyCorner_ = 0;
     int ratedAt_ = 0;  ///< How many corners remained when all were last rated.

@@ -305,7 +305,8 @@ public:
     bool capPlanes(const VNCapOptions& options, const Tolerances& tolerances,
                    CapWorkspace& workspace);
     /// Appends plain faces that fill the polygon and wind as it does; gives the first, or -1. A
-    /// polygon that has no area or crosses itself is filled only when `forced`.
+    /// polygon that has no area or crosses itself is filled only when `forced`. Throws
+    /// `std::length_error` for a polygon of 2^30 corners or more.
     int triangulatePolygon(std::span<const VNPolyPoint> polygon, const Tolerances& tolerances,
                            bool forced, TriangulationWorkspace& workspace);
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -225,6 +226,13 @@ Outline offsetStar() {
     return outline;
 }
 
+/// The same far from the origin, where a float's step is several times the margin.
+Outline farStar() {
+    Outline outline = offsetStar();
+    for (Point2d& p : outline) p = p + Point2d{1e5, -3e4};
+    return outline;
+}
+
 /// Every sixth corner from the second, as the ear clipper clips the teeth of a star, and then the
 /// `fan` corners that follow `fanFrom`, as it clips a fan.
 std::vector<int> clippedCorners(int count, int fanFrom = 0, int fan = 0) {
@@ -244,7 +252,9 @@ TEST(EdgeTree, FindsEverySegmentNearATriangle) {
         scribble.push_back({radius * std::cos(angle) - 20, radius * std::sin(angle) + 35});
     }
     const std::tuple<Outline, std::vector<int>, std::size_t> cases[] = {
-        {offsetStar(), clippedCorners(1200), 0}, {scribble, clippedCorners(300, 100, 70), 60}};
+        {offsetStar(), clippedCorners(1200), 0},
+        {farStar(), clippedCorners(1200), 0},
+        {scribble, clippedCorners(300, 100, 70), 60}};
     for (const auto& [outline, clipped, upright] : cases) {
         const EdgesInTree edges(outline, clipped, upright);
         const int count = static_cast<int>(outline.size());
@@ -267,6 +277,28 @@ TEST(EdgeTree, FindsEverySegmentNearATriangle) {
             }
         }
     }
+}
+
+TEST(EdgeTree, RoundsItsBoundsOutwardsToTheNearestFloats) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double largest = std::numeric_limits<float>::max();
+    const double cases[] = {0.1, -0.1,  3,      -3,      16777217, -16777217, 1e-50, -1e-50,
+                            0,   1e300, -1e300, largest, -largest, inf,       -inf};
+    for (const double d : cases) {
+        SCOPED_TRACE(testing::Message() << d);
+        const float below = floatBelow(d), above = floatAbove(d);
+        EXPECT_LE(below, d);
+        EXPECT_GE(above, d);
+        if (below == d) {
+            EXPECT_EQ(above, below);
+        } else {
+            EXPECT_EQ(std::nextafter(below, std::numeric_limits<float>::infinity()), above);
+        }
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(floatBelow(nan)) && std::isnan(floatAbove(nan)));
+    EXPECT_TRUE(FloatBox::outside({{nan, 0}, {1, 1}}).isEmpty());
+    EXPECT_TRUE(FloatBox::outside(Box2d{}).isEmpty());
 }
 
 TEST(EdgeTree, KeepsLongTeethApart) {
