@@ -81,11 +81,6 @@ int VertexFans::startingAt(int vertex) const {
     return found != starts_.end() && found->first == vertex ? found->second : -1;
 }
 
-const Wedge* VertexFans::wedgeFrom(int vertex) const {
-    const int index = startingAt(vertex);
-    return index < 0 ? nullptr : &unordered_[index];
-}
-
 double VertexFans::distanceToLine(int vertex, int a, int b) const {
     const Point3d from = mesh_->position(a), to = mesh_->position(b), p = mesh_->position(vertex);
     const double span = (to - from).lengthSquared();

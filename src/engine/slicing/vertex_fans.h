@@ -46,8 +46,6 @@ public:
     /// the wedge that follows no other; a closed one at the first corner listed.
     FanShape gather(int vertex);
     std::vector<Wedge>& fan() { return fan_; }
-    /// The wedge of the fan last gathered that starts at `vertex`, or null.
-    const Wedge* wedgeFrom(int vertex) const;
 
     double distanceToLine(int vertex, int a, int b) const;
     /// Appends copies of face `model` that fill the polygon outside the wedges; they must form a
